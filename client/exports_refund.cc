@@ -1,0 +1,7 @@
+// Refund export.
+#include "client/include/melvane.h"
+#include "client/status.h"
+
+int RefundOrder(const char*, const char*, const char*, const char*, const char*) {
+  return melvane::kUnknownError;
+}

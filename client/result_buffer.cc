@@ -1,0 +1,15 @@
+#include "client/result_buffer.h"
+
+#include <cstring>
+
+namespace melvane {
+
+char* NewResultBuffer(const std::string& text) {
+  char* buffer = new char[text.size() + 1];
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+void ReleaseResultBuffer(char* buffer) { delete[] buffer; }
+
+}  // namespace melvane

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs, from Debian packages, everything the build, the tests and the tools need.
+# Idempotent: when every package is already installed it returns without touching apt.
+set -euo pipefail
+
+packages=(
+  cmake g++ g++-multilib make pkg-config binutils openssl ca-certificates
+  libcurl4-openssl-dev libssl-dev libgtest-dev googletest libcpp-httplib-dev
+  libcurl4-openssl-dev:i386 libssl-dev:i386
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: missing packages (${missing[*]}); run as root" >&2
+  exit 1
+fi
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
