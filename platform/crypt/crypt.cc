@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace crypto {
 
@@ -61,9 +62,12 @@ class ErrorMark {
 
 }  // namespace
 
+void InitLibrary() { OPENSSL_init_crypto(0, nullptr); }
+
 Provider* AcquireContext() {
   ErrorMark mark;
-  Provider* provider = new Provider;
+  Provider* provider = new (std::nothrow) Provider;
+  if (provider == nullptr) return nullptr;
   provider->context = OSSL_LIB_CTX_new();
   if (provider->context != nullptr) {
     provider->base = OSSL_PROVIDER_load(provider->context, "default");
@@ -110,7 +114,11 @@ Hash* CreateHash(Provider* provider, Algorithm algorithm) {
     EVP_MD_CTX_free(context);
     return nullptr;
   }
-  Hash* hash = new Hash;
+  Hash* hash = new (std::nothrow) Hash;
+  if (hash == nullptr) {
+    EVP_MD_CTX_free(context);
+    return nullptr;
+  }
   hash->provider = provider;
   hash->md = md;
   hash->context = context;
@@ -156,7 +164,8 @@ Key* DeriveRc4Key(Provider* provider, Hash* hash) {
       hash->provider != provider)
     return nullptr;
   if (!Finish(hash) || hash->valueLength < kRc4KeyBytes) return nullptr;
-  Key* key = new Key;
+  Key* key = new (std::nothrow) Key;
+  if (key == nullptr) return nullptr;
   key->provider = provider;
   key->isRc4 = true;
   std::memcpy(key->rc4, hash->value, kRc4KeyBytes);
@@ -197,7 +206,11 @@ Key* ImportPublicKeyInfo(Provider* provider, const unsigned char* der, size_t le
     EVP_PKEY_free(publicKey);
     return nullptr;
   }
-  Key* key = new Key;
+  Key* key = new (std::nothrow) Key;
+  if (key == nullptr) {
+    EVP_PKEY_free(publicKey);
+    return nullptr;
+  }
   key->provider = provider;
   key->publicKey = publicKey;
   return key;
@@ -209,14 +222,15 @@ bool VerifySignature(Hash* hash, const unsigned char* signature, size_t length, 
   if (!Finish(hash)) return false;
   ErrorMark mark;
   // OpenSSL takes the signature most significant byte first.
-  std::vector<unsigned char> bigEndian(signature, signature + length);
-  std::reverse(bigEndian.begin(), bigEndian.end());
+  std::unique_ptr<unsigned char[]> bigEndian(new (std::nothrow) unsigned char[length + 1]);
+  if (bigEndian == nullptr) return false;
+  std::reverse_copy(signature, signature + length, bigEndian.get());
   EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(key->provider->context, key->publicKey, nullptr);
   if (context == nullptr) return false;
   const bool ok = EVP_PKEY_verify_init(context) == 1 &&
                   EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1 &&
                   EVP_PKEY_CTX_set_signature_md(context, hash->md) == 1 &&
-                  EVP_PKEY_verify(context, bigEndian.data(), bigEndian.size(), hash->value,
+                  EVP_PKEY_verify(context, bigEndian.get(), length, hash->value,
                                   hash->valueLength) == 1;
   EVP_PKEY_CTX_free(context);
   return ok;

@@ -22,6 +22,11 @@ enum Algorithm : unsigned {
   kSha1 = 0x8004,
 };
 
+// Readies libcrypto, which registers its own clean-up to run at exit. Objects
+// that release keys or contexts at exit must be made after this call, so
+// their release comes before that clean-up.
+void InitLibrary();
+
 // The provider context: null when libcrypto cannot give us one.
 Provider* AcquireContext();
 void ReleaseContext(Provider* provider);
