@@ -121,7 +121,8 @@ std::string TempDir::Write(const std::string& name, const Bytes& content) const 
   const std::string path = Path(name);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  const size_t written = std::fwrite(content.data(), 1, content.size(), file);
+  const size_t written =
+      content.empty() ? 0 : std::fwrite(content.data(), 1, content.size(), file);
   if (std::fclose(file) != 0 || written != content.size())
     throw std::runtime_error("cannot write " + path);
   return path;
