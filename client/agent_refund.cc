@@ -20,9 +20,15 @@ namespace {
 std::string RefundVCode(const CAgent& agent, const char* date, const char* billNo,
                         const char* amount, const char* desc, const char* key) {
   CCryptHash hash(CALG_SHA1);
-  const char* const texts[] = {agent.SerialNo.c_str(), key,  agent.ClientNo.c_str(),
-                               agent.BranchID.c_str(), agent.CoNo.c_str(), date,
-                               billNo, amount, desc};
+  const char* const texts[] = {agent.SerialNo.c_str(),
+                               key,
+                               agent.ClientNo.c_str(),
+                               agent.BranchID.c_str(),
+                               agent.CoNo.c_str(),
+                               date,
+                               billNo,
+                               amount,
+                               desc};
   for (const char* text : texts) hash.HashText(text);
   hash.GetValue();
   const std::unique_ptr<char[]> hex(hash.ToHex(nullptr));
@@ -31,8 +37,8 @@ std::string RefundVCode(const CAgent& agent, const char* date, const char* billN
 
 }  // namespace
 
-int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount,
-                        const char* desc, const char* key) {
+int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc,
+                        const char* key) {
   // Neither the logon flag is checked nor the detail emptied: the refund is
   // posted with whatever numbers the agent holds.
   CInetSession session(proxy, port, useHttps);

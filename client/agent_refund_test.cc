@@ -44,9 +44,9 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   void LogOn() {
-    ASSERT_EQ(agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(),
-                           kMerchant.pwd.c_str()),
-              kSuccess)
+    ASSERT_EQ(
+        agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()),
+        kSuccess)
         << agent.lastError;
     server_->ClearRequests();
   }
@@ -147,7 +147,9 @@ struct FailureCase {
 TEST_F(RefundOrderTest, AnswersOtherThanYes) {
   LogOn();
   const std::vector<FailureCase> cases = {
-      {"refusal", {"N\xbd\xf0\xb6\xee\xce\xde\xd0\xa7\n", 200, {}, false}, kCannotRefund,
+      {"refusal",
+       {"N\xbd\xf0\xb6\xee\xce\xde\xd0\xa7\n", 200, {}, false},
+       kCannotRefund,
        "\xbd\xf0\xb6\xee\xce\xde\xd0\xa7"},
       {"unknown flag", {"X\n", 200, {}, false}, kCannotRefund, "Can't recognize the returned flag"},
       {"empty", {"", 200, {}, false}, kCannotRefund, "Can't recognize the returned flag"},

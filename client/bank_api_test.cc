@@ -26,7 +26,8 @@ TEST(BankApiTest, NotificationChecksAgainstTheKeyFile) {
   EXPECT_EQ(CheckInfoFromBank(keyFile.c_str(), (message + "1|").c_str()), 14);
   const std::string data = "any text the bank signed";
   EXPECT_EQ(CheckSignatureFromBank(kMissing, data.c_str(), StarBase64(pair.Sign(data)).c_str()), 0);
-  EXPECT_EQ(CheckSignatureFromBank(kMissing, "other text", StarBase64(pair.Sign(data)).c_str()), 14);
+  EXPECT_EQ(CheckSignatureFromBank(kMissing, "other text", StarBase64(pair.Sign(data)).c_str()),
+            14);
   EXPECT_STREQ(GetLastErr(14), "This message can NOT be trusted");
 }
 
@@ -41,7 +42,8 @@ TEST(BankApiTest, LoadKeyTakesTheFirstKeyThatImports) {
   EXPECT_EQ(LoadKey(other.PublicDer().data(), static_cast<int>(other.PublicDer().size())), 1);
   // The checks use the loaded key and need no file.
   EXPECT_EQ(CheckInfoFromBank(kMissing, pair.SignNotification(kSampleNotificationData).c_str()), 0);
-  EXPECT_EQ(CheckInfoFromBank(kMissing, other.SignNotification(kSampleNotificationData).c_str()), 14);
+  EXPECT_EQ(CheckInfoFromBank(kMissing, other.SignNotification(kSampleNotificationData).c_str()),
+            14);
 }
 
 TEST(BankApiTest, NullTextsGive6) {
@@ -89,8 +91,8 @@ TEST(BankApiTest, CheckMerchantCodeOfTheThirtyTwoBitFlavour) {
   char* code = Generate(t, nullptr);
   ASSERT_NE(code, nullptr);
   auto check = [code](const CodeTexts& c) {
-    return checkMerchantCode(c.key, c.date, c.branchId, c.coNo, c.billNo, c.amount,
-                             c.merchantPara, c.merchantUrl, code);
+    return checkMerchantCode(c.key, c.date, c.branchId, c.coNo, c.billNo, c.amount, c.merchantPara,
+                             c.merchantUrl, code);
   };
   EXPECT_EQ(check(t), 1);
   CodeTexts other = t;
@@ -99,8 +101,8 @@ TEST(BankApiTest, CheckMerchantCodeOfTheThirtyTwoBitFlavour) {
   other = t;
   other.key = "another key";
   EXPECT_EQ(check(other), 0);
-  EXPECT_EQ(checkMerchantCode(t.key, t.date, t.branchId, t.coNo, t.billNo, t.amount,
-                              t.merchantPara, t.merchantUrl, "|no second bar"),
+  EXPECT_EQ(checkMerchantCode(t.key, t.date, t.branchId, t.coNo, t.billNo, t.amount, t.merchantPara,
+                              t.merchantUrl, "|no second bar"),
             0);
   FreeBuffer(code);
 }

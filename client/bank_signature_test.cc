@@ -110,11 +110,9 @@ TEST_P(BankSignatureTest, SignatureNameIsSkippedNotCompared) {
     std::string name;  // what stands between the last "&" and the numbers
     int expected;
   } cases[] = {
-      {"Signature=", kSuccess},
-      {"signature=", kSuccess},
-      {"Xyzzy1234=", kSuccess},
-      {"Signature:", kSuccess},
-      {"Sign=", kNotTrusted},  // five characters of the numbers are skipped too
+      {"Signature=", kSuccess},     {"signature=", kSuccess}, {"Xyzzy1234=", kSuccess},
+      {"Signature:", kSuccess},     {"Sign=", kNotTrusted},  // five characters of the numbers are
+                                                             // skipped too
       {"Signature==", kNotTrusted},
   };
   for (const auto& c : cases) {
@@ -131,8 +129,9 @@ TEST_P(BankSignatureTest, KeyStaysWhenItsFileIsGone) {
   EXPECT_EQ(CheckInfo(message), kSuccess);
   EXPECT_EQ(CheckInfo(message, kMissing), kSuccess);
   const std::string data = "Some text";
-  EXPECT_EQ(agent_.CheckSignatureFromBank(kMissing, data.c_str(), StarBase64(pair_.Sign(data)).c_str()),
-            kSuccess);
+  EXPECT_EQ(
+      agent_.CheckSignatureFromBank(kMissing, data.c_str(), StarBase64(pair_.Sign(data)).c_str()),
+      kSuccess);
 }
 
 TEST_P(BankSignatureTest, RandomKeyFileIsNotTrustedAndDoesNotSpoilTheNext) {
@@ -148,8 +147,9 @@ TEST_P(BankSignatureTest, RandomKeyFileIsNotTrustedAndDoesNotSpoilTheNext) {
 TEST_P(BankSignatureTest, OneKeyFileServesBothChecks) {
   const std::string data = kSampleNotificationData;
   const Bytes signature = pair_.Sign(data);
-  EXPECT_EQ(agent_.CheckSignatureFromBank(keyFile_.c_str(), data.c_str(), StarBase64(signature).c_str()),
-            kSuccess);
+  EXPECT_EQ(
+      agent_.CheckSignatureFromBank(keyFile_.c_str(), data.c_str(), StarBase64(signature).c_str()),
+      kSuccess);
   EXPECT_EQ(CheckInfo(data + "&Signature=" + DecimalSignature(signature)), kSuccess);
   EXPECT_EQ(agent_.CheckSignatureFromBank(keyFile_.c_str(), (data + "x").c_str(),
                                           StarBase64(signature).c_str()),
@@ -201,7 +201,8 @@ TEST_P(BankSignatureTest, SignatureTextUpTo1023CharactersIsReadAndLongerIsNotTru
 class BankSignatureStatusTest : public ::testing::Test {
  protected:
   BankSignatureStatusTest()
-      : pair_(512), keyFile_(dir_.Write("public.key", pair_.PublicDer())),
+      : pair_(512),
+        keyFile_(dir_.Write("public.key", pair_.PublicDer())),
         message_(pair_.SignNotification(kSampleNotificationData)) {}
 
   CAgent agent_;
@@ -310,9 +311,9 @@ TEST_F(BankSignatureStatusTest, VerifyBankSignatureTakesTheSignatureMostSignific
                                 signature.data(), static_cast<int>(signature.size())),
             0);
   const Bytes reversed(signature.rbegin(), signature.rend());
-  EXPECT_EQ(VerifyBankSignature(nullptr, 0, bytes, 4, reversed.data(),
-                                static_cast<int>(reversed.size())),
-            -1);
+  EXPECT_EQ(
+      VerifyBankSignature(nullptr, 0, bytes, 4, reversed.data(), static_cast<int>(reversed.size())),
+      -1);
   EXPECT_EQ(VerifyBankSignature(nullptr, 0, bytes, 4, signature.data(),
                                 static_cast<int>(signature.size())),
             0);

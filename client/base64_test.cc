@@ -15,13 +15,8 @@ TEST(Base64EncodeTest, KnownTexts) {
     Bytes data;
     std::string text;
   } cases[] = {
-      {"abc", "YWJj"},
-      {"\xfb\xef", "**8="},
-      {"\xfb\xef\xbe", "****"},
-      {"a", "YQ=="},
-      {"ab", "YWI="},
-      {"\xff\xff\xff", "////"},
-      {Bytes("\0\0\0\0", 4), "AAAAAA=="},
+      {"abc", "YWJj"}, {"\xfb\xef", "**8="},     {"\xfb\xef\xbe", "****"},           {"a", "YQ=="},
+      {"ab", "YWI="},  {"\xff\xff\xff", "////"}, {Bytes("\0\0\0\0", 4), "AAAAAA=="},
   };
   for (const auto& c : cases) {
     char out[64];

@@ -59,7 +59,9 @@ TEST(CCryptHashTest, CompareHexReadsEachPairAsPercent2X) {
   // SHA-1 of abc has the byte 0x06 at pair 5, which "%2X" also reads from
   // " 6" (a blank skipped), "+6" (a sign) and "6 ", within the pair.
   ASSERT_EQ(digits.substr(10, 2), "06");
-  auto pair5 = [&digits](const char* pair) { return digits.substr(0, 10) + pair + digits.substr(12); };
+  auto pair5 = [&digits](const char* pair) {
+    return digits.substr(0, 10) + pair + digits.substr(12);
+  };
   const struct {
     std::string text;
     int expected;

@@ -49,7 +49,8 @@ TEST(CCryptKeyTest, EncryptToBase64LengthsAndText) {
     ASSERT_EQ(key.EncryptToBase64(data.data(), &length, &text), 1) << c.length;
     EXPECT_EQ(length, c.characters);
     EXPECT_EQ(std::strlen(text), static_cast<size_t>(c.characters));
-    EXPECT_EQ(std::string(text), testing::StarBase64(testing::Rc4OfMd5("k", Bytes(data.size(), 'a'))));
+    EXPECT_EQ(std::string(text),
+              testing::StarBase64(testing::Rc4OfMd5("k", Bytes(data.size(), 'a'))));
     std::free(text);
   }
 }
@@ -70,11 +71,14 @@ TEST(CCryptKeyTest, ImportKeepsTheFirstKey) {
   const Bytes garbage = ToBytes("not a public key");
   EXPECT_EQ(key.ImportPublicKey(garbage.data(), static_cast<int>(garbage.size())), 0);
   EXPECT_EQ(key.handle, nullptr);
-  ASSERT_EQ(key.ImportPublicKey(first.PublicDer().data(), static_cast<int>(first.PublicDer().size())), 1);
+  ASSERT_EQ(
+      key.ImportPublicKey(first.PublicDer().data(), static_cast<int>(first.PublicDer().size())), 1);
   crypto::Key* held = key.handle;
   ASSERT_NE(held, nullptr);
   TestKeyPair second(512);
-  EXPECT_EQ(key.ImportPublicKey(second.PublicDer().data(), static_cast<int>(second.PublicDer().size())), 1);
+  EXPECT_EQ(
+      key.ImportPublicKey(second.PublicDer().data(), static_cast<int>(second.PublicDer().size())),
+      1);
   EXPECT_EQ(key.ImportPublicKey(garbage.data(), 0), 1);
   EXPECT_EQ(key.ImportPublicKey(nullptr, 0), 1);
   EXPECT_EQ(key.handle, held);
@@ -108,7 +112,8 @@ TEST(CCryptKeyTest, WithoutAProviderNothingDerivesOrImports) {
     CCryptKey key;
     key.DeriveFromText("k");
     EXPECT_EQ(key.handle, nullptr);
-    EXPECT_EQ(key.ImportPublicKey(pair.PublicDer().data(), static_cast<int>(pair.PublicDer().size())), 0);
+    EXPECT_EQ(
+        key.ImportPublicKey(pair.PublicDer().data(), static_cast<int>(pair.PublicDer().size())), 0);
     EXPECT_EQ(key.handle, nullptr);
   }
   g_hCryptProv = saved;

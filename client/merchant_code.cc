@@ -25,11 +25,11 @@ struct FreeDeleter {
 
 }  // namespace
 
-char* BuildMerchantCode(const char* key, const char* date, const char* branchId,
-                        const char* coNo, const char* billNo, const char* amount,
-                        const char* merchantPara, const char* merchantUrl, const char* payer,
-                        const char* payee, const char* clientIp, const char* goodsType,
-                        const char* reserved, char* out) {
+char* BuildMerchantCode(const char* key, const char* date, const char* branchId, const char* coNo,
+                        const char* billNo, const char* amount, const char* merchantPara,
+                        const char* merchantUrl, const char* payer, const char* payee,
+                        const char* clientIp, const char* goodsType, const char* reserved,
+                        char* out) {
   const size_t plainLength = std::strlen(payer) + std::strlen(payee) + std::strlen(clientIp) +
                              std::strlen(goodsType) + std::strlen(reserved) + kPlainOverhead;
   std::unique_ptr<char[]> plain(new char[plainLength + 1]);
@@ -42,8 +42,8 @@ char* BuildMerchantCode(const char* key, const char* date, const char* branchId,
 
   int length = static_cast<int>(plainLength);
   char* encrypted = nullptr;
-  const int ok = rc4.EncryptToBase64(reinterpret_cast<unsigned char*>(plain.get()), &length,
-                                     &encrypted);
+  const int ok =
+      rc4.EncryptToBase64(reinterpret_cast<unsigned char*>(plain.get()), &length, &encrypted);
   std::unique_ptr<char, FreeDeleter> base64(encrypted);
   plain.reset();
   if (!ok) return nullptr;
@@ -55,16 +55,16 @@ char* BuildMerchantCode(const char* key, const char* date, const char* branchId,
   code[base64Length + 1] = '|';
   code[base64Length + 2] = '\0';
   CCryptHash hash(CALG_SHA1);
-  if (HashFields(key, base64.get(), date, branchId, coNo, billNo, amount, merchantPara,
-                 merchantUrl, hash)) {
+  if (HashFields(key, base64.get(), date, branchId, coNo, billNo, amount, merchantPara, merchantUrl,
+                 hash)) {
     hash.ToHex(code + base64Length + 2);
   }
   return code;
 }
 
 int HashFields(const char* key, const char* base64, const char* date, const char* branchId,
-               const char* coNo, const char* billNo, const char* amount,
-               const char* merchantPara, const char* merchantUrl, CCryptHash& hash) {
+               const char* coNo, const char* billNo, const char* amount, const char* merchantPara,
+               const char* merchantUrl, CCryptHash& hash) {
   if (!hash.created) return 0;
   const char* const fields[] = {key,    base64, date,         branchId,   coNo,
                                 billNo, amount, merchantPara, merchantUrl};

@@ -12,17 +12,17 @@ namespace melvane {
 // Builds "|" Star Base64 "|" digest into out, which must hold the code and
 // its terminator (the size is not checked), or into a new result buffer when
 // out is null. Null when the text cannot be encrypted (no RC4 key).
-char* BuildMerchantCode(const char* key, const char* date, const char* branchId,
-                        const char* coNo, const char* billNo, const char* amount,
-                        const char* merchantPara, const char* merchantUrl, const char* payer,
-                        const char* payee, const char* clientIp, const char* goodsType,
-                        const char* reserved, char* out);
+char* BuildMerchantCode(const char* key, const char* date, const char* branchId, const char* coNo,
+                        const char* billNo, const char* amount, const char* merchantPara,
+                        const char* merchantUrl, const char* payer, const char* payee,
+                        const char* clientIp, const char* goodsType, const char* reserved,
+                        char* out);
 
 // Feeds the nine texts of the digest into hash, in this order, and takes its
 // value: 1, or 0 as soon as the hash was not made or a text fails to hash.
 int HashFields(const char* key, const char* base64, const char* date, const char* branchId,
-               const char* coNo, const char* billNo, const char* amount,
-               const char* merchantPara, const char* merchantUrl, CCryptHash& hash);
+               const char* coNo, const char* billNo, const char* amount, const char* merchantPara,
+               const char* merchantUrl, CCryptHash& hash);
 
 // Cuts a code into its Star Base64 part and its digest part. A code without a
 // leading "|" is a bare digest over an empty Base64 part. 0 for a code that

@@ -53,12 +53,8 @@ TEST(BuildMerchantCodeTest, LengthsFollowTheFiveTexts) {
     size_t payer, payee, clientIp, goodsType, reserved;
     size_t plain, base64;
   } cases[] = {
-      {0, 0, 0, 0, 0, 103, 140},
-      {1, 0, 0, 0, 0, 104, 140},
-      {2, 0, 0, 0, 0, 105, 140},
-      {3, 0, 0, 0, 0, 106, 144},
-      {6, 6, 15, 2, 10, 142, 192},
-      {300, 0, 0, 0, 0, 403, 540},
+      {0, 0, 0, 0, 0, 103, 140}, {1, 0, 0, 0, 0, 104, 140},   {2, 0, 0, 0, 0, 105, 140},
+      {3, 0, 0, 0, 0, 106, 144}, {6, 6, 15, 2, 10, 142, 192}, {300, 0, 0, 0, 0, 403, 540},
   };
   for (const auto& c : cases) {
     Order o;
@@ -90,16 +86,18 @@ TEST(BuildMerchantCodeTest, EncryptedPartHoldsThePlainTextAndDigestBindsTheOrder
   const std::string digest = text.substr(second + 1);
 
   unsigned char encrypted[512];
-  const int n = Base64Decode(base64.data(), static_cast<int>(base64.size()), encrypted, sizeof(encrypted));
+  const int n =
+      Base64Decode(base64.data(), static_cast<int>(base64.size()), encrypted, sizeof(encrypted));
   const Bytes plain = testing::Rc4OfMd5(o.key, Bytes(encrypted, encrypted + n));
   const std::string plainText(plain.begin(), plain.end());
   ASSERT_EQ(plainText.size(), 103 + 4 + 4 + 9 + 2 + 1);
-  for (size_t i = 0; i < 10; ++i) EXPECT_TRUE(plainText[i] >= '0' && plainText[i] <= '9') << plainText;
+  for (size_t i = 0; i < 10; ++i)
+    EXPECT_TRUE(plainText[i] >= '0' && plainText[i] <= '9') << plainText;
   EXPECT_EQ(plainText.substr(10),
             "|\xd5\xc5\xc8\xfd<$QelSplitter$>shop<$ClientIP$>127.0.0.1</$ClientIP$>"
             "<$GoodsType$>01</$GoodsType$><$Reserved$>r</$Reserved$>");
   EXPECT_EQ(digest, testing::Sha1Hex(o.key + base64 + o.date + o.branchId + o.coNo + o.billNo +
-                                      o.amount + o.merchantPara + o.merchantUrl));
+                                     o.amount + o.merchantPara + o.merchantUrl));
 }
 
 TEST(BuildMerchantCodeTest, TwoCodesDifferOnlyInTheNumberGroupsAndTheDigest) {
@@ -155,8 +153,8 @@ TEST(CheckMerchantCodeTest, AcceptsItsOwnCodeAndRejectsAnyChangedOrderText) {
   const std::string code = built.get();
   EXPECT_EQ(Check(o, code), 1);
 
-  std::string Order::*const fields[] = {&Order::key,    &Order::date,         &Order::branchId,
-                                        &Order::coNo,   &Order::billNo,       &Order::amount,
+  std::string Order::*const fields[] = {&Order::key,          &Order::date,       &Order::branchId,
+                                        &Order::coNo,         &Order::billNo,     &Order::amount,
                                         &Order::merchantPara, &Order::merchantUrl};
   for (auto field : fields) {
     for (const char* change : {"x", ""}) {

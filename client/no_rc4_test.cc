@@ -24,7 +24,9 @@ TEST(NoRc4Test, NoMerchantCodeButSignaturesStillCheck) {
   TestKeyPair pair(512);
   TempDir dir;
   const std::string keyFile = dir.Write("public.key", pair.PublicDer());
-  EXPECT_EQ(CheckInfoFromBank(keyFile.c_str(), pair.SignNotification(kSampleNotificationData).c_str()), 0);
+  EXPECT_EQ(
+      CheckInfoFromBank(keyFile.c_str(), pair.SignNotification(kSampleNotificationData).c_str()),
+      0);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ class RefundApiTest : public sandbox::PaymentServerTest {
  protected:
   void SetUp() override {
     PaymentServerTest::SetUp();
-    server_->AddSettled({kMerchant.coNo, "20240305", "20240306", "1280.00", "0305000017", "0",
-                         "02", "7.68", "20240305", "101522", "", "6224011100170305"});
+    server_->AddSettled({kMerchant.coNo, "20240305", "20240306", "1280.00", "0305000017", "0", "02",
+                         "7.68", "20240305", "101522", "", "6224011100170305"});
     ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), nullptr), 0);
     ASSERT_EQ(LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), 0)
         << GetLastErr(4);
@@ -24,8 +24,9 @@ class RefundApiTest : public sandbox::PaymentServerTest {
 
 TEST_F(RefundApiTest, RefusedThenAcceptedRefundKeepsTheRefusalsDetail) {
   // More than the order's amount: refused with the server's message.
-  EXPECT_EQ(RefundOrder("20240305", "0305000017", "2000.00", "too much", kMerchant.refundKey.c_str()),
-            16);
+  EXPECT_EQ(
+      RefundOrder("20240305", "0305000017", "2000.00", "too much", kMerchant.refundKey.c_str()),
+      16);
   const std::string refused = GetLastErr(16);
   ASSERT_EQ(refused.rfind("Can't refund order: ", 0), 0u) << refused;
   const std::string detail = refused.substr(sizeof("Can't refund order: ") - 1);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-
 namespace melvane {
 namespace testing {
 
@@ -80,9 +79,10 @@ Bytes Rc4OfMd5(const std::string& keyText, const Bytes& data) {
   EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
   Bytes out(data.size() + 1);
   int n = 0;
-  const bool ok = rc4 != nullptr && cipher != nullptr &&
-                  EVP_EncryptInit_ex2(cipher, rc4, digest, nullptr, nullptr) == 1 &&
-                  EVP_EncryptUpdate(cipher, out.data(), &n, data.data(), static_cast<int>(data.size())) == 1;
+  const bool ok =
+      rc4 != nullptr && cipher != nullptr &&
+      EVP_EncryptInit_ex2(cipher, rc4, digest, nullptr, nullptr) == 1 &&
+      EVP_EncryptUpdate(cipher, out.data(), &n, data.data(), static_cast<int>(data.size())) == 1;
   EVP_CIPHER_CTX_free(cipher);
   EVP_CIPHER_free(rc4);
   if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
@@ -121,8 +121,7 @@ std::string TempDir::Write(const std::string& name, const Bytes& content) const 
   const std::string path = Path(name);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  const size_t written =
-      content.empty() ? 0 : std::fwrite(content.data(), 1, content.size(), file);
+  const size_t written = content.empty() ? 0 : std::fwrite(content.data(), 1, content.size(), file);
   if (std::fclose(file) != 0 || written != content.size())
     throw std::runtime_error("cannot write " + path);
   return path;

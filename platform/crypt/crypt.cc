@@ -77,7 +77,8 @@ Provider* AcquireContext() {
     provider->md5 = EVP_MD_fetch(provider->context, "MD5", nullptr);
     provider->sha1 = EVP_MD_fetch(provider->context, "SHA1", nullptr);
   }
-  if (provider->legacy != nullptr) provider->rc4 = EVP_CIPHER_fetch(provider->context, "RC4", nullptr);
+  if (provider->legacy != nullptr)
+    provider->rc4 = EVP_CIPHER_fetch(provider->context, "RC4", nullptr);
   if (provider->md5 == nullptr || provider->sha1 == nullptr) {
     ReleaseContext(provider);
     return nullptr;
@@ -221,17 +222,24 @@ bool VerifySignature(Hash* hash, const unsigned char* signature, size_t length, 
   if (signature == nullptr && length != 0) return false;
   if (!Finish(hash)) return false;
   ErrorMark mark;
-  // OpenSSL takes the signature most significant byte first.
-  std::unique_ptr<unsigned char[]> bigEndian(new (std::nothrow) unsigned char[length + 1]);
-  if (bigEndian == nullptr) return false;
-  std::reverse_copy(signature, signature + length, bigEndian.get());
-  EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(key->provider->context, key->publicKey, nullptr);
+  // OpenSSL takes the signature most significant byte first. Signatures of
+  // keys up to 8192 bits are turned round on the stack.
+  unsigned char local[1024];
+  std::unique_ptr<unsigned char[]> heap;
+  unsigned char* bigEndian = local;
+  if (length > sizeof(local)) {
+    heap.reset(new (std::nothrow) unsigned char[length]);
+    if (heap == nullptr) return false;
+    bigEndian = heap.get();
+  }
+  std::reverse_copy(signature, signature + length, bigEndian);
+  EVP_PKEY_CTX* context =
+      EVP_PKEY_CTX_new_from_pkey(key->provider->context, key->publicKey, nullptr);
   if (context == nullptr) return false;
   const bool ok = EVP_PKEY_verify_init(context) == 1 &&
                   EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1 &&
                   EVP_PKEY_CTX_set_signature_md(context, hash->md) == 1 &&
-                  EVP_PKEY_verify(context, bigEndian.get(), length, hash->value,
-                                  hash->valueLength) == 1;
+                  EVP_PKEY_verify(context, bigEndian, length, hash->value, hash->valueLength) == 1;
   EVP_PKEY_CTX_free(context);
   return ok;
 }

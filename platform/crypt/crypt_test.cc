@@ -43,7 +43,10 @@ std::string HashHex(Provider* provider, Algorithm algorithm, const std::string& 
 
 class CryptTest : public ::testing::Test {
  protected:
-  void SetUp() override { provider_ = AcquireContext(); ASSERT_NE(provider_, nullptr); }
+  void SetUp() override {
+    provider_ = AcquireContext();
+    ASSERT_NE(provider_, nullptr);
+  }
   void TearDown() override { ReleaseContext(provider_); }
   Provider* provider_ = nullptr;
 };
@@ -105,7 +108,8 @@ Bytes ReferenceRc4(const Bytes& key, const Bytes& plain) {
   Bytes out(plain.size() + 16);
   int n = 0, m = 0;
   EXPECT_EQ(EVP_EncryptInit_ex2(cipher, rc4, key.data(), nullptr, nullptr), 1);
-  EXPECT_EQ(EVP_EncryptUpdate(cipher, out.data(), &n, plain.data(), static_cast<int>(plain.size())), 1);
+  EXPECT_EQ(EVP_EncryptUpdate(cipher, out.data(), &n, plain.data(), static_cast<int>(plain.size())),
+            1);
   EXPECT_EQ(EVP_EncryptFinal_ex(cipher, out.data() + n, &m), 1);
   out.resize(static_cast<size_t>(n + m));
   EVP_CIPHER_CTX_free(cipher);
@@ -120,7 +124,8 @@ TEST_F(CryptTest, Rc4KeyIsTheMd5OfTheTextFromTheStartOfTheKeyStream) {
   const Bytes plain = ToBytes("0000012345|payer<$QelSplitter$>payee and more bytes to run on");
   Hash* md5 = CreateHash(provider_, kMd5);
   ASSERT_NE(md5, nullptr);
-  ASSERT_TRUE(HashData(md5, reinterpret_cast<const unsigned char*>(keyText.data()), keyText.size()));
+  ASSERT_TRUE(
+      HashData(md5, reinterpret_cast<const unsigned char*>(keyText.data()), keyText.size()));
   Key* key = DeriveRc4Key(provider_, md5);
   ASSERT_NE(key, nullptr);
   unsigned char digest[16];
