@@ -1,6 +1,8 @@
 // The command transport against the stand-in payment server over real TLS.
 #include "client/inet_session.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -135,6 +137,20 @@ TEST_F(InetSessionTest, NamedProxyCarriesEveryRequest) {
   EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response, proxy), 0);
   EXPECT_FALSE(response.empty());
   EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(InetSessionTest, WithoutProxyTextTheEnvironmentsProxyApplies) {
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(sandbox::ClosedPort());
+  setenv("https_proxy", proxy.c_str(), 1);
+  unsetenv("NO_PROXY");
+  unsetenv("no_proxy");
+  std::string response;
+  EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 0);
+  EXPECT_TRUE(server_->Requests().empty());
+
+  // Hosts the environment exempts are reached directly.
+  setenv("no_proxy", "127.0.0.1", 1);
+  EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 1) << response;
 }
 
 TEST_F(InetSessionTest, NoServerGivenFailsAtTheTransport) {
