@@ -205,7 +205,7 @@ TEST_F(ServerCommandTest, SettlePartSettleAndCancel) {
     std::string out;
     EXPECT_EQ(Send(c.command, c.params, out), c.status) << out;
     if (c.newStatus == nullptr) continue;
-    const SettledOrder& last = server_->Settled().back();
+    const SettledOrder last = server_->Settled().back();
     EXPECT_EQ(last.status, c.newStatus);
     EXPECT_EQ(last.amount, c.amount);
   }
