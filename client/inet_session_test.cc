@@ -33,6 +33,13 @@ std::string LongAnswer() {
   return text;
 }
 
+// 1023 bytes with a zero byte at index 10, then a second chunk.
+std::string ZeroInFirstChunk() {
+  std::string text(1023, 'a');
+  text[10] = '\0';
+  return text + "tail";
+}
+
 struct ScriptCase {
   const char* name;
   ScriptedAnswer answer;
@@ -46,6 +53,10 @@ TEST_F(InetSessionTest, ScriptedAnswers) {
       {"empty body", {"", 200, {}, false}, 1, ""},
       {"longer than one chunk", {LongAnswer(), 200, {}, false}, 1, LongAnswer()},
       {"exactly one chunk", {std::string(1023, 'x'), 200, {}, false}, 1, std::string(1023, 'x')},
+      {"zero byte ends what is kept of its chunk", {std::string("Y\nab\0cd", 7), 200, {}, false},
+       1, "Y\nab"},
+      {"zero byte spares the next chunk", {ZeroInFirstChunk(), 200, {}, false}, 1,
+       std::string(10, 'a') + "tail"},
       {"GBK bytes", {"N\xb6\xa9\xb5\xa5\n", 200, {}, false}, 1, "N\xb6\xa9\xb5\xa5\n"},
       {"status 500", {"Y\nignored", 500, {}, false}, 0, "Request Failured with code: 500"},
       {"status 404", {"", 404, {}, false}, 0, "Request Failured with code: 404"},
