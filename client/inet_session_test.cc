@@ -1,6 +1,8 @@
 // The command transport against the stand-in payment server over real TLS.
 #include "client/inet_session.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -31,6 +33,13 @@ std::string LongAnswer() {
   return text;
 }
 
+// 1023 bytes with a zero byte at index 10, then a second chunk.
+std::string ZeroInFirstChunk() {
+  std::string text(1023, 'a');
+  text[10] = '\0';
+  return text + "tail";
+}
+
 struct ScriptCase {
   const char* name;
   ScriptedAnswer answer;
@@ -44,6 +53,10 @@ TEST_F(InetSessionTest, ScriptedAnswers) {
       {"empty body", {"", 200, {}, false}, 1, ""},
       {"longer than one chunk", {LongAnswer(), 200, {}, false}, 1, LongAnswer()},
       {"exactly one chunk", {std::string(1023, 'x'), 200, {}, false}, 1, std::string(1023, 'x')},
+      {"zero byte ends what is kept of its chunk", {std::string("Y\nab\0cd", 7), 200, {}, false},
+       1, "Y\nab"},
+      {"zero byte spares the next chunk", {ZeroInFirstChunk(), 200, {}, false}, 1,
+       std::string(10, 'a') + "tail"},
       {"GBK bytes", {"N\xb6\xa9\xb5\xa5\n", 200, {}, false}, 1, "N\xb6\xa9\xb5\xa5\n"},
       {"status 500", {"Y\nignored", 500, {}, false}, 0, "Request Failured with code: 500"},
       {"status 404", {"", 404, {}, false}, 0, "Request Failured with code: 404"},
@@ -135,6 +148,20 @@ TEST_F(InetSessionTest, NamedProxyCarriesEveryRequest) {
   EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response, proxy), 0);
   EXPECT_FALSE(response.empty());
   EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(InetSessionTest, WithoutProxyTextTheEnvironmentsProxyApplies) {
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(sandbox::ClosedPort());
+  setenv("https_proxy", proxy.c_str(), 1);
+  unsetenv("NO_PROXY");
+  unsetenv("no_proxy");
+  std::string response;
+  EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 0);
+  EXPECT_TRUE(server_->Requests().empty());
+
+  // Hosts the environment exempts are reached directly.
+  setenv("no_proxy", "127.0.0.1", 1);
+  EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 1) << response;
 }
 
 TEST_F(InetSessionTest, NoServerGivenFailsAtTheTransport) {
