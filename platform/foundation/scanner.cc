@@ -23,6 +23,4 @@ bool Scanner::scanUpToCharactersFromSet(const std::u16string& set, std::u16strin
   return true;
 }
 
-bool Scanner::isAtEnd() const { return SkippedFrom(location_) == text_.size(); }
-
 }  // namespace foundation

@@ -12,15 +12,12 @@ class Scanner {
  public:
   explicit Scanner(std::u16string text);
 
-  // Characters passed over before every scan and at the end test.
+  // Characters passed over before every scan.
   void setCharactersToBeSkipped(std::u16string set);
 
   // Skips, then takes every character up to the first one in `set` or the
   // end. False, with `into` untouched, when no character was taken.
   bool scanUpToCharactersFromSet(const std::u16string& set, std::u16string* into);
-
-  // True when nothing but characters to be skipped is left.
-  bool isAtEnd() const;
 
  private:
   size_t SkippedFrom(size_t pos) const;

@@ -15,9 +15,8 @@ TEST(ScannerTest, SkipsBeforeEachScan) {
   EXPECT_EQ(part, u"a=1");
   ASSERT_TRUE(scanner.scanUpToCharactersFromSet(u"&", &part));
   EXPECT_EQ(part, u"b?c") << "a character to skip inside a scan is kept";
-  EXPECT_TRUE(scanner.isAtEnd()) << "only characters to skip are left";
   part = u"untouched";
-  EXPECT_FALSE(scanner.scanUpToCharactersFromSet(u"&", &part));
+  EXPECT_FALSE(scanner.scanUpToCharactersFromSet(u"&", &part)) << "only characters to skip are left";
   EXPECT_EQ(part, u"untouched");
 }
 
@@ -25,7 +24,6 @@ TEST(ScannerTest, NothingToTakeAtAStopCharacter) {
   Scanner scanner(u"?x");
   std::u16string part;
   EXPECT_FALSE(scanner.scanUpToCharactersFromSet(u"?", &part));
-  EXPECT_FALSE(scanner.isAtEnd());
   scanner.setCharactersToBeSkipped(u"?");
   ASSERT_TRUE(scanner.scanUpToCharactersFromSet(u"?", &part));
   EXPECT_EQ(part, u"x");

@@ -1,6 +1,6 @@
 #include "mobile-keyboard/SKeyboard/Logic/string_additions.h"
 
-#include <regex>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -84,8 +84,15 @@ TEST(StringAdditionsTest, HexAndUuid) {
   EXPECT_EQ(hexStringFromData({0x00, 0xAB}), u"00ab");
   EXPECT_EQ(hexStringFromData({}), u"");
   const std::string uuid = N(UUIDString());
-  EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
-      << uuid;
+  ASSERT_EQ(uuid.size(), 36u) << uuid;
+  for (size_t i = 0; i < uuid.size(); ++i) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      EXPECT_EQ(uuid[i], '-') << uuid;
+    } else {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uuid[i])) || (uuid[i] >= 'A' && uuid[i] <= 'F'))
+          << uuid;
+    }
+  }
   EXPECT_NE(UUIDString(), UUIDString());
 }
 
