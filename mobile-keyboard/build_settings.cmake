@@ -20,7 +20,8 @@ if(NOT client_length EQUAL 26 OR NOT CLIENT_NO MATCHES "^[a-z]+$")
 endif()
 
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x..,){12})" "\\1\n    " bytes "${bytes}")
+string(REPEAT "0x..," 12 twelve)
+string(REGEX REPLACE "(${twelve})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from the build settings of the keyboard library; do not edit.
 #include \"mobile-keyboard/SKeyboard/Common/build_settings.h\"

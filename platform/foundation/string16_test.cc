@@ -45,12 +45,20 @@ TEST(CompareTest, ThreeComparisons) {
       {u"v007", u"v7", -1, -1, 0},
       {u"10", u"9a", -1, -1, 1},
       {u"a2b", u"a10b", 1, 1, -1},
+      {u"", u"a", -1, -1, -1},
+      {u"", u"", 0, 0, 0},
   };
   for (const CompareCase& c : cases) {
     EXPECT_EQ(Compare(c.a, c.b), c.literal) << *Utf8(c.a) << " " << *Utf8(c.b);
     EXPECT_EQ(CaseInsensitiveCompare(c.a, c.b), c.caseInsensitive) << *Utf8(c.a) << " " << *Utf8(c.b);
     EXPECT_EQ(NumericCompare(c.a, c.b), c.numeric) << *Utf8(c.a) << " " << *Utf8(c.b);
   }
+}
+
+TEST(CompareTest, EmptyViews) {
+  EXPECT_EQ(CaseInsensitiveCompare(std::u16string_view(), u"x"), -1);
+  EXPECT_EQ(CaseInsensitiveCompare(u"x", std::u16string_view()), 1);
+  EXPECT_EQ(CaseInsensitiveCompare(std::u16string_view(), std::u16string_view()), 0);
 }
 
 TEST(FindTest, CaseInsensitiveAndLiteral) {
