@@ -83,7 +83,8 @@ std::string CipherName(CCAlgorithm alg, size_t keyLength, bool ecb) {
 }
 
 size_t BlockSize(CCAlgorithm alg) {
-  return alg == kCCAlgorithmAES128 ? kCCBlockSizeAES128 : kCCBlockSizeDES;
+  if (alg == kCCAlgorithmAES128) return kCCBlockSizeAES128;
+  return alg == kCCAlgorithmDES ? kCCBlockSizeDES : kCCBlockSize3DES;
 }
 
 }  // namespace
