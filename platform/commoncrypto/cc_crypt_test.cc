@@ -171,7 +171,8 @@ TEST(CCCryptTest, WrongKeyFailsThePaddingCheckOrGivesOtherBytes) {
   const Data plain = Bytes("secret");
   const CryptResult enc = Crypt(kCCEncrypt, kCCAlgorithmAES128, 1, key, nullptr, plain, 32);
   ASSERT_EQ(enc.status, kCCSuccess);
-  const CryptResult dec = Crypt(kCCDecrypt, kCCAlgorithmAES128, 1, Data(16, 8), nullptr, enc.out, 32);
+  const CryptResult dec =
+      Crypt(kCCDecrypt, kCCAlgorithmAES128, 1, Data(16, 8), nullptr, enc.out, 32);
   if (dec.status == kCCSuccess) {
     EXPECT_NE(dec.out, plain);
   } else {

@@ -1,9 +1,9 @@
 #include "platform/commoncrypto/cc_hmac.h"
 
-#include <climits>
-
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+
+#include <climits>
 
 namespace commoncrypto {
 

@@ -16,7 +16,8 @@ TEST(ScannerTest, SkipsBeforeEachScan) {
   ASSERT_TRUE(scanner.scanUpToCharactersFromSet(u"&", &part));
   EXPECT_EQ(part, u"b?c") << "a character to skip inside a scan is kept";
   part = u"untouched";
-  EXPECT_FALSE(scanner.scanUpToCharactersFromSet(u"&", &part)) << "only characters to skip are left";
+  EXPECT_FALSE(scanner.scanUpToCharactersFromSet(u"&", &part))
+      << "only characters to skip are left";
   EXPECT_EQ(part, u"untouched");
 }
 

@@ -72,7 +72,8 @@ int Compare(std::u16string_view a, std::u16string_view b) { return Sign(a.compar
 
 int CaseInsensitiveCompare(std::u16string_view a, std::u16string_view b) {
   // ICU refuses a null pointer, which an empty view may carry.
-  if (a.empty() || b.empty()) return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
+  if (a.empty() || b.empty())
+    return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
   UErrorCode err = U_ZERO_ERROR;
   const int32_t r = u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
                                      static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &err);

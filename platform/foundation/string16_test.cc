@@ -50,7 +50,8 @@ TEST(CompareTest, ThreeComparisons) {
   };
   for (const CompareCase& c : cases) {
     EXPECT_EQ(Compare(c.a, c.b), c.literal) << *Utf8(c.a) << " " << *Utf8(c.b);
-    EXPECT_EQ(CaseInsensitiveCompare(c.a, c.b), c.caseInsensitive) << *Utf8(c.a) << " " << *Utf8(c.b);
+    EXPECT_EQ(CaseInsensitiveCompare(c.a, c.b), c.caseInsensitive)
+        << *Utf8(c.a) << " " << *Utf8(c.b);
     EXPECT_EQ(NumericCompare(c.a, c.b), c.numeric) << *Utf8(c.a) << " " << *Utf8(c.b);
   }
 }

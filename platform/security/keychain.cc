@@ -65,8 +65,9 @@ OSStatus SecItemDelete(const KeyQuery& query) {
   if (!query.applicationTag) return errSecParam;
   Keychain& keychain = TheKeychain();
   const std::lock_guard<std::mutex> lock(keychain.mutex);
-  const auto end = std::remove_if(keychain.items.begin(), keychain.items.end(),
-                                  [&](const Item& item) { return item.tag == *query.applicationTag; });
+  const auto end =
+      std::remove_if(keychain.items.begin(), keychain.items.end(),
+                     [&](const Item& item) { return item.tag == *query.applicationTag; });
   if (end == keychain.items.end()) return errSecItemNotFound;
   keychain.items.erase(end, keychain.items.end());
   return errSecSuccess;

@@ -93,8 +93,8 @@ TEST_F(KeychainTest, AddFindDeleteByTag) {
 TEST_F(KeychainTest, RejectsWhatIsNotAnRsaPublicKey) {
   Data trailing = publicDer_;
   trailing.push_back(0);
-  for (const Data& value : {Data(), Bytes("not a key"), Data(publicDer_.begin(), publicDer_.end() - 1),
-                            trailing}) {
+  for (const Data& value :
+       {Data(), Bytes("not a key"), Data(publicDer_.begin(), publicDer_.end() - 1), trailing}) {
     KeyQuery add = Tagged("bad");
     add.valueData = value;
     EXPECT_EQ(SecItemAdd(add, nullptr), errSecDecode);
@@ -134,8 +134,9 @@ TEST_F(KeychainTest, EncryptsWithPkcs1Padding) {
             errSecParam);
   cipherLength = 128;
   EXPECT_EQ(SecKeyEncrypt(key, 0, tooLong.data(), 1, cipher.data(), &cipherLength), errSecParam);
-  EXPECT_EQ(SecKeyEncrypt(nullptr, kSecPaddingPKCS1, tooLong.data(), 1, cipher.data(), &cipherLength),
-            errSecParam);
+  EXPECT_EQ(
+      SecKeyEncrypt(nullptr, kSecPaddingPKCS1, tooLong.data(), 1, cipher.data(), &cipherLength),
+      errSecParam);
 }
 
 }  // namespace

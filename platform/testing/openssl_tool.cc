@@ -39,7 +39,8 @@ std::optional<foundation::Data> RunOpenssl(const std::vector<std::string>& args,
   const std::string out = TempFile();
   {
     std::ofstream f(in, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    f.write(reinterpret_cast<const char*>(input.data()),
+            static_cast<std::streamsize>(input.size()));
   }
   std::string command = Quoted(OPENSSL_TOOL);
   for (const std::string& a : args) command += " " + Quoted(a);

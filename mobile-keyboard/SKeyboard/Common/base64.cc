@@ -12,13 +12,13 @@ constexpr char kEncodingTable[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kUrlsafeEncodingTable[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-";
-constexpr char kBASE64TAB[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-_";
+constexpr char kBASE64TAB[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-_";
 
 // Standard alphabet only; NUL decodes as 64 and every other character as 0.
 constexpr std::array<int8_t, 128> MakeDecodingTable() {
   std::array<int8_t, 128> table{};
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kEncodingTable[i])] = static_cast<int8_t>(i);
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kEncodingTable[i])] = static_cast<int8_t>(i);
   table[0] = 64;
   return table;
 }

@@ -7,8 +7,8 @@ namespace tastra {
 std::optional<std::u16string> Constant::currentVersion() {
   static std::optional<std::u16string> version;
   if (!version) {
-    version = foundation::Bundle::mainBundle().objectForInfoDictionaryKey(
-        u"CFBundleShortVersionString");
+    version =
+        foundation::Bundle::mainBundle().objectForInfoDictionaryKey(u"CFBundleShortVersionString");
   }
   return version;
 }

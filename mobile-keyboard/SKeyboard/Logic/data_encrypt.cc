@@ -34,13 +34,13 @@ std::optional<std::string> PasswordKey(const std::optional<std::u16string>& pass
 // One CCCrypt call into `room` bytes; the output, or absent.
 std::optional<foundation::Data> Crypt(commoncrypto::CCOperation op, uint32_t algorithm,
                                       uint32_t options, const std::string& key, size_t keySize,
-                                      const std::optional<std::string>& iv,
-                                      const uint8_t* in, size_t length, size_t room) {
+                                      const std::optional<std::string>& iv, const uint8_t* in,
+                                      size_t length, size_t room) {
   foundation::Data out(room);
   size_t moved = 0;
-  const commoncrypto::CCCryptorStatus status = commoncrypto::CCCrypt(
-      op, algorithm, options, key.data(), keySize, iv ? iv->data() : nullptr,
-      iv ? iv->size() : 0, in, length, out.data(), out.size(), &moved);
+  const commoncrypto::CCCryptorStatus status =
+      commoncrypto::CCCrypt(op, algorithm, options, key.data(), keySize, iv ? iv->data() : nullptr,
+                            iv ? iv->size() : 0, in, length, out.data(), out.size(), &moved);
   if (status != commoncrypto::kCCSuccess) return std::nullopt;
   out.resize(moved);
   return out;
@@ -56,8 +56,8 @@ std::optional<foundation::Data> GeneralCrypt(commoncrypto::CCOperation op,
   const char16_t* domain = encrypt ? u"Encrypt" : u"Decrypt";
   const char16_t* description = encrypt ? u"Encrypt Error" : u"Decrypt Error";
   const size_t n = data.size();
-  const bool des = algorithm == commoncrypto::kCCAlgorithmDES ||
-                   algorithm == commoncrypto::kCCAlgorithm3DES;
+  const bool des =
+      algorithm == commoncrypto::kCCAlgorithmDES || algorithm == commoncrypto::kCCAlgorithm3DES;
   // Room for the output: the next whole block above the input.
   const size_t room = des ? (n + 8) & ~size_t{7} : (n + 16) & ~size_t{15};
   const std::optional<std::string> keyBytes = foundation::Utf8(key);
@@ -69,9 +69,9 @@ std::optional<foundation::Data> GeneralCrypt(commoncrypto::CCOperation op,
     Fail(error, domain, description);
     return std::nullopt;
   }
-  std::optional<foundation::Data> out = Crypt(op, algorithm, options, *keyBytes,
-                                              static_cast<size_t>(keySize), ivBytes, data.data(),
-                                              n, room);
+  std::optional<foundation::Data> out =
+      Crypt(op, algorithm, options, *keyBytes, static_cast<size_t>(keySize), ivBytes, data.data(),
+            n, room);
   if (!out) Fail(error, domain, description);
   return out;
 }
@@ -168,9 +168,8 @@ std::optional<foundation::Data> rsaEncryptData(const foundation::Data& data,
   std::optional<foundation::Data> exponentBytes;
   if (exponent) exponentBytes = Base64::decode(*exponent);
   // Stored anew on every call, so that the key given is the key used.
-  const security::SecKeyRef key =
-      addPeerPublicKey(rsaPublicKeyIdentifier,
-                       generateRSAPublicKeyWithModulus(*modulusBytes, exponentBytes));
+  const security::SecKeyRef key = addPeerPublicKey(
+      rsaPublicKeyIdentifier, generateRSAPublicKeyWithModulus(*modulusBytes, exponentBytes));
   return RsaEncrypt(key, data);
 }
 

@@ -55,7 +55,8 @@ TEST(PasswordEncryptionTest, KeyFromThePasswordMatchesTheOpensslTool) {
       {u"0123456789abcdefGHIJ", "0123456789abcdef"},
       {u"", "AAAAAAAAAAAAAAAA"},
       {std::nullopt, "AAAAAAAAAAAAAAAA"},
-      {u"\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2"},
+      {u"\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC",
+       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2"},
   };
   const Data plain = Bytes("sixteen bytes!!!");
   for (const Case& c : cases) {
@@ -119,8 +120,9 @@ TEST(GeneralWrapperTest, DesOfTheInputBufferMatchesTheOpensslTool) {
     EXPECT_EQ(Encrypt::decryptData(*entry, kDES, kPKCS7, desKey, 8, std::nullopt, nullptr),
               Bytes(character));
   }
-  EXPECT_EQ(Encrypt::encryptData(Data(8, 'x'), kDES, kPKCS7, desKey, 8, std::nullopt, nullptr)->size(),
-            16u);
+  EXPECT_EQ(
+      Encrypt::encryptData(Data(8, 'x'), kDES, kPKCS7, desKey, 8, std::nullopt, nullptr)->size(),
+      16u);
 }
 
 TEST(GeneralWrapperTest, AlgorithmsModesAndIvs) {
@@ -134,6 +136,8 @@ TEST(GeneralWrapperTest, AlgorithmsModesAndIvs) {
       {kAES, kPKCS7, u"0123456789abcdef", 16, std::nullopt},
       {kAES, kPKCS7, u"0123456789abcdef", 16, u"fedcba9876543210"},
       {kAES, kPKCS7 | kECB, u"0123456789abcdef", 16, std::nullopt},
+      // AES-192: 16 bytes need 32 bytes of room, more than the next
+      // multiple of the key size; the room is reckoned in AES blocks.
       {kAES, kPKCS7, u"0123456789abcdef01234567", 24, std::nullopt},
       {kAES, kPKCS7, u"0123456789abcdef0123456789abcdef", 32, u"fedcba9876543210"},
       {kAES, kPKCS7, u"0123456789abcdefLONGER", 16, std::nullopt},
@@ -147,8 +151,9 @@ TEST(GeneralWrapperTest, AlgorithmsModesAndIvs) {
       const std::optional<Data> cipher =
           Encrypt::encryptData(plain, c.algorithm, c.options, c.key, c.keySize, c.iv, nullptr);
       ASSERT_TRUE(cipher) << N(c.key) << " " << length;
-      EXPECT_EQ(Encrypt::decryptData(*cipher, c.algorithm, c.options, c.key, c.keySize, c.iv, nullptr),
-                plain)
+      EXPECT_EQ(
+          Encrypt::decryptData(*cipher, c.algorithm, c.options, c.key, c.keySize, c.iv, nullptr),
+          plain)
           << N(c.key) << " " << length;
     }
   }
@@ -280,7 +285,8 @@ TEST(RsaEncryptDataTest, EncryptsUnderTheKeyItIsGiven) {
        {std::optional<std::u16string>(key.exponent), std::optional<std::u16string>(),
         std::optional<std::u16string>(u"AQA")}) {  // does not decode: 65537
     const Data plain = Bytes("AAA12345secret");
-    const std::optional<Data> cipher = Encrypt::rsaEncryptData(plain, key.modulus, exponent, &untouched);
+    const std::optional<Data> cipher =
+        Encrypt::rsaEncryptData(plain, key.modulus, exponent, &untouched);
     ASSERT_TRUE(cipher);
     EXPECT_EQ(cipher->size(), 128u);
     EXPECT_EQ(test::DecryptWithTestKey(*cipher), plain);

@@ -39,8 +39,8 @@ std::u16string QELPasswordEncrypt::encrypt(const std::optional<std::u16string>& 
 }
 
 std::optional<foundation::Data> QELPasswordEncrypt::encryptData(const foundation::Data& data) {
-  const security::SecKeyRef key = addPeerPublicKey(
-      publicKeyIdentifier, foundation::Data(mypubkey, mypubkey + kMypubkeySize));
+  const security::SecKeyRef key =
+      addPeerPublicKey(publicKeyIdentifier, foundation::Data(mypubkey, mypubkey + kMypubkeySize));
   return RsaEncrypt(key, data);
 }
 
@@ -48,8 +48,8 @@ std::optional<foundation::Data> QELPasswordEncrypt::encryptLongData(const founda
   foundation::Data out;
   for (size_t offset = 0; offset < data.size(); offset += kLongDataPiece) {
     const size_t length = std::min(kLongDataPiece, data.size() - offset);
-    const std::optional<foundation::Data> piece = encryptData(
-        foundation::Data(data.begin() + offset, data.begin() + offset + length));
+    const std::optional<foundation::Data> piece =
+        encryptData(foundation::Data(data.begin() + offset, data.begin() + offset + length));
     // A missing piece would leave a result that decrypts to the wrong bytes.
     if (!piece) return std::nullopt;
     out.insert(out.end(), piece->begin(), piece->end());

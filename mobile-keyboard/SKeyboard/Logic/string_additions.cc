@@ -82,7 +82,8 @@ std::u16string stringByUnescapingHTMLEntities(const std::u16string& self) {
     if (self[i] == u'&') {
       const size_t semicolon = self.find(u';', i + 1);
       if (semicolon != std::u16string::npos) {
-        const auto c = ReferencedCharacter(std::u16string_view(self).substr(i + 1, semicolon - i - 1));
+        const auto c =
+            ReferencedCharacter(std::u16string_view(self).substr(i + 1, semicolon - i - 1));
         if (c) {
           AppendCodePoint(*c, &out);
           i = semicolon + 1;

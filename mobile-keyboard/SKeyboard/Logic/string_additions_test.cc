@@ -25,7 +25,8 @@ TEST(StringAdditionsTest, MasksCardNumbers) {
       {u"1234", u"1234"},
       {u"", u""},
   };
-  for (const auto& [card, masked] : cases) EXPECT_EQ(parseCardNoToStarString(card), masked) << N(card);
+  for (const auto& [card, masked] : cases)
+    EXPECT_EQ(parseCardNoToStarString(card), masked) << N(card);
 }
 
 TEST(StringAdditionsTest, Comparisons) {
@@ -89,7 +90,8 @@ TEST(StringAdditionsTest, HexAndUuid) {
     if (i == 8 || i == 13 || i == 18 || i == 23) {
       EXPECT_EQ(uuid[i], '-') << uuid;
     } else {
-      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uuid[i])) || (uuid[i] >= 'A' && uuid[i] <= 'F'))
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uuid[i])) ||
+                  (uuid[i] >= 'A' && uuid[i] <= 'F'))
           << uuid;
     }
   }
@@ -121,7 +123,8 @@ TEST(StringAdditionsTest, HmacSha1OfTexts) {
     EXPECT_EQ(mac->back(), u'=');
   }
   // Key and text are read up to their first NUL.
-  EXPECT_EQ(hmac_sha1(std::u16string(u"Jefe\0junk", 9), std::u16string(u"what do ya want for nothing?\0x", 30)),
+  EXPECT_EQ(hmac_sha1(std::u16string(u"Jefe\0junk", 9),
+                      std::u16string(u"what do ya want for nothing?\0x", 30)),
             hmac_sha1(u"Jefe", u"what do ya want for nothing?"));
   EXPECT_FALSE(hmac_sha1(std::u16string(1, u'\xD800'), u"x"));
 }

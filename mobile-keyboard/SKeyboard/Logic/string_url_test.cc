@@ -20,7 +20,9 @@ struct SplitCase {
 
 TEST(UrlParserTest, SplitsAndBuildsAgain) {
   const SplitCase cases[] = {
-      {u"qel://keyboard?Keyboard=number&ID=a%20b", u"qel://keyboard", {u"Keyboard=number", u"ID=a%20b"}},
+      {u"qel://keyboard?Keyboard=number&ID=a%20b",
+       u"qel://keyboard",
+       {u"Keyboard=number", u"ID=a%20b"}},
       {u"http://host/path", u"http://host/path", {}},
       {u"?a=1&b=2", u"a=1&b=2", {}},
       {u"x?a=1?b=2&c=3", u"x", {u"a=1?b=2", u"c=3"}},
@@ -66,7 +68,8 @@ TEST(UrlParserTest, RemovesAndAppends) {
 
 TEST(UrlParserTest, AllValuesWithKeys) {
   const QueryDictionary expected = {{u"a", u"3"}, {u"b", u""}, {u"c", u"x y"}};
-  EXPECT_EQ(UrlParser(u"x?a=1& b = x=y &c= x y &a=3&b=&noequals").allQueryValuesWithKeys(), expected);
+  EXPECT_EQ(UrlParser(u"x?a=1& b = x=y &c= x y &a=3&b=&noequals").allQueryValuesWithKeys(),
+            expected);
   EXPECT_EQ(Url::allQueryValuesWithKeys(u"x?a=1& b = x=y &c= x y &a=3&b=&noequals"), expected);
 }
 
@@ -100,7 +103,8 @@ TEST(StringUrlTest, ParamValueOfName) {
 
 TEST(StringUrlTest, ParamIndexOfName) {
   EXPECT_EQ(Url::urlParamIndexOfName(u"x?a=1&Name=2", u"name"), 5);
-  EXPECT_EQ(Url::urlParamIndexOfName(u"x?name=1&name=2", u"NAME"), 8) << "\"&\" is looked for first";
+  EXPECT_EQ(Url::urlParamIndexOfName(u"x?name=1&name=2", u"NAME"), 8)
+      << "\"&\" is looked for first";
   EXPECT_EQ(Url::urlParamIndexOfName(u"x?name=1", u"name"), 1);
   EXPECT_EQ(Url::urlParamIndexOfName(u"x?names=1", u"name"), Url::kNotFound);
   EXPECT_EQ(Url::kNotFound, INT64_MAX);
@@ -109,8 +113,9 @@ TEST(StringUrlTest, ParamIndexOfName) {
 TEST(StringUrlTest, AddsAndRemovesItems) {
   EXPECT_EQ(Url::urlStringByAddingQuery(u"x?a=1&b=2", u"a", u"a b&c"), u"x?b=2&a=a%20b&c");
   EXPECT_EQ(Url::urlStringByAddingQuery(u"x", u"n", u"v"), u"x?n=v");
-  EXPECT_EQ(Url::urlStringByAddingQueryParams(u"x?a=1", QueryDictionary{{u"b", u"\u20AC"}, {u"a", u"2"}}),
-            u"x?a=2&b=%E2%82%AC");
+  EXPECT_EQ(
+      Url::urlStringByAddingQueryParams(u"x?a=1", QueryDictionary{{u"b", u"\u20AC"}, {u"a", u"2"}}),
+      u"x?a=2&b=%E2%82%AC");
   EXPECT_EQ(Url::urlStringByAddingQueryParams(u"x?&a=1&", std::nullopt), u"x?a=1");
   EXPECT_EQ(Url::urlStringByAddingQuery(u"x", u"n", std::u16string(1, u'\xD800')), std::nullopt);
   EXPECT_EQ(Url::urlStringByRemoveParam(u"x?a=1&b=2&a=1", u"A"), u"x?b=2");

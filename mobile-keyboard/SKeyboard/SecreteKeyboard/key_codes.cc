@@ -52,7 +52,8 @@ int64_t GetIndexUsingString(const std::u16string& text) {
   if (text.empty()) return GetIndexUsingChar('\0');
   // Only the first character's first UTF-8 byte counts.
   const size_t length = text.size() > 1 && text[0] >= 0xD800 && text[0] < 0xDC00 ? 2 : 1;
-  const std::optional<std::string> bytes = foundation::Utf8(std::u16string_view(text).substr(0, length));
+  const std::optional<std::string> bytes =
+      foundation::Utf8(std::u16string_view(text).substr(0, length));
   if (!bytes) return 0;  // an unpaired surrogate has no bytes to look up
   return GetIndexUsingChar((*bytes)[0]);
 }
