@@ -8,6 +8,16 @@
 
 namespace melvane {
 
+class CInetSession;
+
+// The beginning of text up to the first ch; position receives its index.
+// Without ch the piece is text without its last character.
+std::string CutLine(const std::string& text, char ch, int& position);
+
+// Most automatic logons that one call makes before it gives up on a server
+// that keeps declaring the new logon expired.
+constexpr int kMaxAutoLogons = 3;
+
 class CAgent {
  public:
   CAgent();
@@ -72,6 +82,17 @@ class CAgent {
   std::string Pwd;
   char errBuf[1024];
   std::string lastError;
+
+ private:
+  // Posts command (appended to path) with body to the server.
+  int Post(CInetSession& session, const char* command, const std::string& body,
+           std::string& answer);
+
+  // The automatic logon after an answer "R": marks the agent logged off, then
+  // logs on again with the stored credentials unless this call has already
+  // done so kMaxAutoLogons times (logons counts them per call). True when the
+  // agent is logged on again.
+  bool AutoLogon(int& logons);
 };
 
 }  // namespace melvane

@@ -1,10 +1,21 @@
-// Logon exports; their operations arrive with the transport.
+// Logon exports.
 #include "client/app.h"
 #include "client/include/melvane.h"
 #include "client/status.h"
 
-int Login(const char*, const char*) { return melvane::kUnknownError; }
+using melvane::theApp;
 
-int LoginC(const char*, const char*, const char*) { return melvane::kUnknownError; }
+int Login(const char* coNo, const char* pwd) {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  return theApp.agent.Login(coNo, pwd);
+}
 
-int Logout() { return melvane::kUnknownError; }
+int LoginC(const char* branchId, const char* coNo, const char* pwd) {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  return theApp.agent.LoginC(branchId, coNo, pwd);
+}
+
+int Logout() {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  return theApp.agent.Logout();
+}

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ g++-multilib make pkg-config binutils openssl ca-certificates
   libcurl4-openssl-dev libssl-dev libgtest-dev googletest libcpp-httplib-dev
-  libcurl4-openssl-dev:i386 libssl-dev:i386
+  libicu-dev uuid-dev
+  libcurl4-openssl-dev:i386 libssl-dev:i386 libcpp-httplib-dev:i386
 )
 
 missing=()

@@ -1,0 +1,72 @@
+// Refunds: the merchant's refund key is never sent; VCode, a SHA-1 digest of
+// the logon's numbers, the merchant, the key and the refund, stands for it.
+#include <memory>
+#include <string>
+
+#include "client/agent.h"
+#include "client/answer.h"
+#include "client/crypt_hash.h"
+#include "client/inet_session.h"
+#include "client/status.h"
+#include "client/texts.h"
+
+namespace melvane {
+
+namespace {
+
+// The verification code of one request, computed with the numbers it carries.
+// A hash that cannot be made is not checked: the request then goes out with a
+// code the server refuses, and its refusal is the caller's detail.
+std::string RefundVCode(const CAgent& agent, const char* date, const char* billNo,
+                        const char* amount, const char* desc, const char* key) {
+  CCryptHash hash(CALG_SHA1);
+  const char* const texts[] = {agent.SerialNo.c_str(),
+                               key,
+                               agent.ClientNo.c_str(),
+                               agent.BranchID.c_str(),
+                               agent.CoNo.c_str(),
+                               date,
+                               billNo,
+                               amount,
+                               desc};
+  for (const char* text : texts) hash.HashText(text);
+  hash.GetValue();
+  const std::unique_ptr<char[]> hex(hash.ToHex(nullptr));
+  return hex.get();
+}
+
+}  // namespace
+
+int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc,
+                        const char* key) {
+  // Neither the logon flag is checked nor the detail emptied: the refund is
+  // posted with whatever numbers the agent holds.
+  CInetSession session(proxy, port, useHttps);
+  int logons = 0;
+  for (;;) {
+    const std::string body = SessionParams() + "&Date=" + date + "&BillNo=" + billNo +
+                             "&Amount=" + amount + "&Desc=" + desc +
+                             "&VCode=" + RefundVCode(*this, date, billNo, amount, desc, key);
+    std::string answer;
+    if (!Post(session, "DirectRefund", body, answer)) {
+      lastError = answer;
+      return kCannotRefund;
+    }
+    switch (FlagOf(answer)) {
+      case AnswerFlag::kSuccess:
+        return kSuccess;
+      case AnswerFlag::kRefusal:
+        lastError = ServerMessage(answer);
+        return kCannotRefund;
+      case AnswerFlag::kExpired:
+        // The detail is what the failed logon left; the refund adds none.
+        if (!AutoLogon(logons)) return kLoginFailed;
+        continue;
+      case AnswerFlag::kUnrecognised:
+        lastError = texts::kUnrecognisedFlag;
+        return kCannotRefund;
+    }
+  }
+}
+
+}  // namespace melvane

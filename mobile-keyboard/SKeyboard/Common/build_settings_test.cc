@@ -1,0 +1,28 @@
+// Against the library as configured, with the bank's key from its key file.
+#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
+
+namespace tastra {
+namespace {
+
+TEST(BuildSettingsTest, BankKeyComesFromTheKeyFile) {
+  std::ifstream file(BANK_PUBLIC_KEY_FILE, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), kMypubkeySize);
+  EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(mypubkey), kMypubkeySize));
+}
+
+TEST(BuildSettingsTest, EncryptsUnderTheBankKey) {
+  const std::u16string result = QELPasswordEncrypt::encrypt(u"123456", u"6222000000012345");
+  ASSERT_EQ(result.size(), 172u);
+  EXPECT_EQ(result.back(), u'_');
+}
+
+}  // namespace
+}  // namespace tastra

@@ -1,0 +1,15 @@
+// A marker text for the host app's logs.
+#ifndef MOBILE_KEYBOARD_SKEYBOARD_COMMON_DT_LINE_H_
+#define MOBILE_KEYBOARD_SKEYBOARD_COMMON_DT_LINE_H_
+
+#include <string>
+
+namespace tastra {
+
+// "NSString *DTLine() [Line 14]": the function's signature and line as the
+// host app's logs have always shown them.
+std::u16string DTLine();
+
+}  // namespace tastra
+
+#endif  // MOBILE_KEYBOARD_SKEYBOARD_COMMON_DT_LINE_H_

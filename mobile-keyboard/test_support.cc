@@ -1,0 +1,46 @@
+#include "mobile-keyboard/test_support.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <cstdio>
+
+#include "platform/foundation/string16.h"
+
+namespace tastra {
+namespace test {
+
+std::u16string U(const std::string& utf8) { return foundation::Literal(utf8); }
+
+std::string N(const std::u16string& text) {
+  return foundation::Utf8(text).value_or("<no UTF-8 form>");
+}
+
+foundation::Data Bytes(const std::string& s) { return foundation::Data(s.begin(), s.end()); }
+
+std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& cipher) {
+  FILE* f = std::fopen(TEST_PRIVATE_KEY, "r");
+  if (f == nullptr) return std::nullopt;
+  EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  if (key == nullptr) return std::nullopt;
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
+  foundation::Data plain(256);
+  size_t length = plain.size();
+  const bool ok = ctx != nullptr && EVP_PKEY_decrypt_init(ctx) == 1 &&
+                  EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+                  EVP_PKEY_decrypt(ctx, plain.data(), &length, cipher.data(), cipher.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  if (!ok) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
+  plain.resize(length);
+  return plain;
+}
+
+}  // namespace test
+}  // namespace tastra

@@ -1,0 +1,26 @@
+// Helpers of the keyboard library's tests.
+#ifndef MOBILE_KEYBOARD_TEST_SUPPORT_H_
+#define MOBILE_KEYBOARD_TEST_SUPPORT_H_
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/data.h"
+
+namespace tastra {
+namespace test {
+
+// A text from UTF-8; the UTF-8 of a text, for messages.
+std::u16string U(const std::string& utf8);
+std::string N(const std::u16string& text);
+
+foundation::Data Bytes(const std::string& s);
+
+// PKCS #1 v1.5 decryption with the private key the tests' flavour of the
+// library was built with; absent when it fails.
+std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& cipher);
+
+}  // namespace test
+}  // namespace tastra
+
+#endif  // MOBILE_KEYBOARD_TEST_SUPPORT_H_

@@ -1,0 +1,14 @@
+// Byte data, in place of the platform's immutable and mutable data objects.
+#ifndef PLATFORM_FOUNDATION_DATA_H_
+#define PLATFORM_FOUNDATION_DATA_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace foundation {
+
+using Data = std::vector<uint8_t>;
+
+}  // namespace foundation
+
+#endif  // PLATFORM_FOUNDATION_DATA_H_

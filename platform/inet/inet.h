@@ -1,0 +1,103 @@
+// HTTP and HTTPS requests on libcurl, in place of the internet session,
+// connection, request and exception classes the library was written against.
+// One Session holds the agent name, the proxy choice and the time-outs; a
+// Connection names a host and port under it; a Request is one exchange on it.
+#ifndef PLATFORM_INET_INET_H_
+#define PLATFORM_INET_INET_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace inet {
+
+// Raised by the layer for every failed step; carries the layer's message and
+// its error number (a libcurl result code).
+class Error : public std::runtime_error {
+ public:
+  Error(const std::string& message, int number) : std::runtime_error(message), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+enum class AccessType {
+  kDirect,     // no proxy at all
+  kPreconfig,  // the system's settings: the usual proxy environment variables
+  kProxy,      // the named proxy, for every host
+};
+
+struct SessionOptions {
+  std::string agent;  // sent as the User-Agent
+  AccessType access = AccessType::kPreconfig;
+  std::string proxy;  // used with AccessType::kProxy
+  long connectTimeoutMs = 0;  // 0: libcurl's default
+  long sendTimeoutMs = 0;     // longest wait for the peer to take data
+  long receiveTimeoutMs = 0;  // longest wait for the peer to send data
+  int connectRetries = 0;     // further attempts when no connection can be made
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions options) : options_(std::move(options)) {}
+  const SessionOptions& options() const { return options_; }
+
+ private:
+  SessionOptions options_;
+};
+
+class Connection {
+ public:
+  // Port 0 is the scheme's default port.
+  Connection(const Session& session, std::string host, std::uint16_t port)
+      : session_(session), host_(std::move(host)), port_(port) {}
+
+  const Session& session() const { return session_; }
+  const std::string& host() const { return host_; }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  const Session& session_;
+  std::string host_;
+  std::uint16_t port_;
+};
+
+// Request flags.
+constexpr unsigned kFlagSecure = 1;  // HTTPS, with the certificate and host name checked
+
+class Request {
+ public:
+  // object is the path and query on the server, with or without its leading "/".
+  Request(const Connection& connection, std::string verb, std::string object, unsigned flags);
+  ~Request();
+
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
+  // Sends the request with body as its content and receives the answer.
+  // Adds no header of its own beyond those HTTP requires (host, length, the
+  // agent name, accepted types). Throws Error.
+  void Send(const std::string& body);
+
+  // HTTP status code of the answer; valid after Send().
+  long StatusCode() const { return status_; }
+
+  // Copies up to size bytes of the answer's body, in order; 0 at its end.
+  std::size_t Read(char* buffer, std::size_t size);
+
+ private:
+  const Connection& connection_;
+  std::string verb_;
+  std::string object_;
+  unsigned flags_;
+  long status_;
+  std::string answer_;
+  std::size_t readPos_;
+};
+
+}  // namespace inet
+
+#endif  // PLATFORM_INET_INET_H_

@@ -1,0 +1,655 @@
+#include "sandbox/payment-server/payment_server.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace sandbox {
+
+namespace {
+
+constexpr char kPath[] = "/Corvina/BaseHttp.dll";
+constexpr char kContentType[] = "text/plain; charset=GBK";
+
+// The server's own texts, in GBK.
+// "商户号或密码错误"
+constexpr char kBadLogon[] = "\xc9\xcc\xbb\xa7\xba\xc5\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3";
+// "会话无效"
+constexpr char kBadSession[] = "\xbb\xe1\xbb\xb0\xce\xde\xd0\xa7";
+// "分行号错误"
+constexpr char kBadBranch[] = "\xb7\xd6\xd0\xd0\xba\xc5\xb4\xed\xce\xf3";
+// "订单不存在"
+constexpr char kNoSuchOrder[] = "\xb6\xa9\xb5\xa5\xb2\xbb\xb4\xe6\xd4\xda";
+// "订单状态不允许此操作"
+constexpr char kWrongState[] =
+    "\xb6\xa9\xb5\xa5\xd7\xb4\xcc\xac\xb2\xbb\xd4\xca\xd0\xed\xb4\xcb\xb2\xd9\xd7\xf7";
+// "金额无效"
+constexpr char kBadAmount[] = "\xbd\xf0\xb6\xee\xce\xde\xd0\xa7";
+// "校验码错误"
+constexpr char kBadVCode[] = "\xd0\xa3\xd1\xe9\xc2\xeb\xb4\xed\xce\xf3";
+// "退款金额超过可退金额"
+constexpr char kRefundTooLarge[] =
+    "\xcd\xcb\xbf\xee\xbd\xf0\xb6\xee\xb3\xac\xb9\xfd\xbf\xc9\xcd\xcb\xbd\xf0\xb6\xee";
+// "查询位置无效"
+constexpr char kBadPosition[] = "\xb2\xe9\xd1\xaf\xce\xbb\xd6\xc3\xce\xde\xd0\xa7";
+// "请求参数不完整"
+constexpr char kMissingField[] = "\xc7\xeb\xc7\xf3\xb2\xce\xca\xfd\xb2\xbb\xcd\xea\xd5\xfb";
+// "未知命令"
+constexpr char kUnknownCommand[] = "\xce\xb4\xd6\xaa\xc3\xfc\xc1\xee";
+// "记录数无效"
+constexpr char kBadCount[] = "\xbc\xc7\xc2\xbc\xca\xfd\xce\xde\xd0\xa7";
+
+// Every answer is a flag, one separator character and what the flag carries;
+// a refusal ends its message with a line feed.
+std::string Yes(const std::string& payload) { return "Y\n" + payload; }
+std::string No(const std::string& message) { return "N" + message + "\n"; }
+std::string Expired() { return "R\n"; }
+
+std::string Lines(std::initializer_list<std::string> fields) {
+  std::string out;
+  for (const std::string& f : fields) out += f + "\n";
+  return out;
+}
+
+const std::string* Field(const std::vector<std::pair<std::string, std::string>>& fields,
+                         const std::string& key) {
+  for (const auto& kv : fields) {
+    if (kv.first == key) return &kv.second;
+  }
+  return nullptr;
+}
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// An amount in cents; -1 when the text is no plain decimal amount.
+long long Cents(const std::string& text) {
+  long long whole = 0;
+  size_t i = 0;
+  if (text.empty()) return -1;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    whole = whole * 10 + (text[i] - '0');
+    if (whole > 1000000000000LL) return -1;
+  }
+  if (i == 0) return -1;
+  long long cents = 0;
+  if (i < text.size()) {
+    if (text[i] != '.') return -1;
+    const std::string frac = text.substr(i + 1);
+    if (frac.empty() || frac.size() > 2) return -1;
+    for (char c : frac) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    }
+    cents = std::stoll(frac) * (frac.size() == 1 ? 10 : 1);
+  }
+  return whole * 100 + cents;
+}
+
+std::string Amount(long long cents) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%lld.%02lld", cents / 100, cents % 100);
+  return text;
+}
+
+std::string Now(const char* format) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[16];
+  std::strftime(text, sizeof(text), format, &local);
+  return text;
+}
+
+std::string Sha1Hex(const std::string& data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &n, EVP_sha1(), nullptr) != 1) {
+    throw std::runtime_error("SHA-1 failed");
+  }
+  std::string hex;
+  char two[3];
+  for (unsigned int i = 0; i < n; ++i) {
+    std::snprintf(two, sizeof(two), "%02x", digest[i]);
+    hex += two;
+  }
+  return hex;
+}
+
+// The position token of a page: where the next page starts and which query it
+// belongs to. It carries characters that must travel escaped.
+std::string Token(char kind, size_t offset, const std::string& query) {
+  return std::string(1, kind) + " at=" + std::to_string(offset) + "&q=" + query;
+}
+
+// Offset of a token from the same kind of query; false when it is none.
+bool ParseToken(const std::string& token, char kind, const std::string& query, size_t& offset) {
+  if (token.empty()) {
+    offset = 0;
+    return true;
+  }
+  const std::string prefix = std::string(1, kind) + " at=";
+  const std::string suffix = "&q=" + query;
+  if (token.compare(0, prefix.size(), prefix) != 0 || token.size() < prefix.size() + suffix.size() ||
+      token.compare(token.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  const std::string digits =
+      token.substr(prefix.size(), token.size() - prefix.size() - suffix.size());
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  offset = std::stoul(digits);
+  return true;
+}
+
+// The page answer: next position, more-pages flag, separator, records.
+template <typename T, typename Emit>
+std::string Page(const std::vector<const T*>& rows, size_t offset, size_t count, char kind,
+                 const std::string& query, Emit emit) {
+  const size_t end = std::min(rows.size(), offset + count);
+  std::string records;
+  for (size_t i = std::min(offset, end); i < end; ++i) records += emit(*rows[i]);
+  const bool more = end < rows.size();
+  return Yes(Token(kind, end, query) + "\n" + (more ? "Y" : "N") + "\n" + records);
+}
+
+bool ParseCount(const std::string* text, size_t& count) {
+  if (text == nullptr || text->empty() || text->size() > 4 ||
+      !std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  count = std::stoul(*text);
+  return count >= 1;
+}
+
+}  // namespace
+
+PaymentServer::PaymentServer(X509* cert, EVP_PKEY* key)
+    : http_(std::make_unique<httplib::SSLServer>(cert, key)),
+      port_(0),
+      stopping_(false),
+      nextClientNo_(3000000001ULL),
+      nextSerial_(std::random_device{}()),
+      nextRefundSerial_(800000001ULL) {
+  if (!http_->is_valid()) throw std::runtime_error("cannot set up TLS for the payment server");
+  http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+}
+
+PaymentServer::~PaymentServer() { Stop(); }
+
+int PaymentServer::Start(const std::string& host, int port) {
+  if (port == 0) {
+    port_ = http_->bind_to_any_port(host);
+  } else {
+    port_ = http_->bind_to_port(host, port) ? port : -1;
+  }
+  if (port_ <= 0) throw std::runtime_error("cannot listen on " + host);
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // httplib ignores a stop() that comes before its loop runs.
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return port_;
+}
+
+void PaymentServer::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+  }
+  stopping_cv_.notify_all();
+  if (thread_.joinable()) {
+    http_->stop();
+    thread_.join();
+  }
+}
+
+void PaymentServer::AddMerchant(const Merchant& merchant) {
+  std::lock_guard<std::mutex> lock(mu_);
+  merchants_.push_back(merchant);
+}
+
+void PaymentServer::AddSettled(const SettledOrder& order) {
+  std::lock_guard<std::mutex> lock(mu_);
+  settled_.push_back(order);
+}
+
+void PaymentServer::AddUnsettled(const UnsettledOrder& order) {
+  std::lock_guard<std::mutex> lock(mu_);
+  unsettled_.push_back(order);
+}
+
+void PaymentServer::AddRefund(const RefundRecord& refund) {
+  std::lock_guard<std::mutex> lock(mu_);
+  refunds_.push_back(refund);
+}
+
+void PaymentServer::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+    if (line.back() == '\t') f.push_back("");
+    auto need = [&](size_t n) {
+      if (f.size() != n) {
+        throw std::runtime_error(path + ":" + std::to_string(number) + ": expected " +
+                                 std::to_string(n) + " tab-separated fields");
+      }
+    };
+    const std::string& kind = f[0];
+    if (kind == "merchant") {
+      need(5);
+      AddMerchant({f[1], f[2], f[3], f[4]});
+    } else if (kind == "settled") {
+      need(13);
+      AddSettled({f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12]});
+    } else if (kind == "unsettled") {
+      need(6);
+      AddUnsettled({f[1], f[2], f[3], f[4], f[5]});
+    } else if (kind == "refund") {
+      need(15);
+      AddRefund({f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12],
+                 f[13], f[14]});
+    } else {
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown record kind");
+    }
+  }
+}
+
+void PaymentServer::ExpireSessions() {
+  std::lock_guard<std::mutex> lock(mu_);
+  sessions_.clear();
+}
+
+void PaymentServer::Script(const std::string& command, const ScriptedAnswer& answer) {
+  std::lock_guard<std::mutex> lock(mu_);
+  scripts_[command].push_back(answer);
+}
+
+std::vector<RecordedRequest> PaymentServer::Requests() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return requests_;
+}
+
+std::vector<RecordedRequest> PaymentServer::Requests(const std::string& command) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<RecordedRequest> out;
+  for (const RecordedRequest& r : requests_) {
+    if (r.command == command) out.push_back(r);
+  }
+  return out;
+}
+
+void PaymentServer::ClearRequests() {
+  std::lock_guard<std::mutex> lock(mu_);
+  requests_.clear();
+}
+
+std::vector<SettledOrder> PaymentServer::Settled() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return settled_;
+}
+
+std::vector<UnsettledOrder> PaymentServer::Unsettled() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return unsettled_;
+}
+
+std::vector<RefundRecord> PaymentServer::Refunds() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return refunds_;
+}
+
+void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest record;
+  record.method = req.method;
+  record.target = req.target;
+  const size_t q = req.target.find('?');
+  record.command = q == std::string::npos ? "" : req.target.substr(q + 1);
+  for (const auto& h : req.headers) {
+    // httplib files the peer's and its own addresses among the headers.
+    if (h.first == "REMOTE_ADDR" || h.first == "REMOTE_PORT" || h.first == "LOCAL_ADDR" ||
+        h.first == "LOCAL_PORT") {
+      continue;
+    }
+    record.headers.insert(h);
+  }
+  record.body = req.body;
+
+  std::unique_lock<std::mutex> lock(mu_);
+  requests_.push_back(record);
+  if (q == std::string::npos || req.target.substr(0, q) != kPath) {
+    res.status = 404;
+    return;
+  }
+  auto script = scripts_.find(record.command);
+  if (script != scripts_.end() && !script->second.empty()) {
+    const ScriptedAnswer answer = script->second.front();
+    script->second.pop_front();
+    stopping_cv_.wait_for(lock, answer.delay, [this] { return stopping_; });
+    res.status = answer.status;
+    if (answer.drop) {
+      // Headers promise a body that never comes: the peer sees the
+      // connection close in the middle of the answer.
+      res.set_content_provider(answer.body.size() + 1, kContentType,
+                               [](size_t, size_t, httplib::DataSink&) { return false; });
+    } else {
+      res.set_content(answer.body, kContentType);
+    }
+    return;
+  }
+
+  Fields fields;
+  std::stringstream pairs(req.body);
+  for (std::string pair; std::getline(pairs, pair, '&');) {
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    if (eq == std::string::npos) {
+      fields.emplace_back(pair, "");
+    } else {
+      fields.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+    }
+  }
+  res.set_content(Answer(record.command, fields), kContentType);
+}
+
+const Merchant* PaymentServer::FindMerchant(const std::string& coNo) const {
+  for (const Merchant& m : merchants_) {
+    if (m.coNo == coNo) return &m;
+  }
+  return nullptr;
+}
+
+std::string PaymentServer::Answer(const std::string& command, const Fields& fields) {
+  if (command == "DirectEnter") return Enter();
+  if (command == "DirectLogon") return Logon(fields, false);
+  if (command == "DirectLogonC") return Logon(fields, true);
+  if (command == "DirectExit") return Exit(fields);
+
+  using Handler = std::string (PaymentServer::*)(const Merchant&, const Fields&);
+  static const std::map<std::string, Handler> kQueries = {
+      {"DirectQuerySettledOrderByPage", &PaymentServer::SettledPage},
+      {"DirectQueryUnsettledOrderByPage", &PaymentServer::UnsettledPage},
+      {"DirectQueryRefundByDate", &PaymentServer::RefundPage},
+      {"DirectQuerySingleOrder", &PaymentServer::SingleOrder},
+  };
+  const bool known = kQueries.count(command) != 0 || command == "DirectSettleOrder" ||
+                     command == "DirectSettlePartOrder" || command == "DirectRefund";
+  if (!known) return No(kUnknownCommand);
+
+  const std::string* clientNo = Field(fields, "ClientNo");
+  const std::string* serialNo = Field(fields, "SerialNo");
+  if (clientNo == nullptr || serialNo == nullptr) return No(kMissingField);
+  auto session = sessions_.find(*clientNo);
+  if (session == sessions_.end() || session->second.serialNo != *serialNo ||
+      session->second.coNo.empty()) {
+    return Expired();
+  }
+  const Merchant* merchant = FindMerchant(session->second.coNo);
+  if (merchant == nullptr) return Expired();
+
+  if (command == "DirectSettleOrder") return Settle(*merchant, fields, false);
+  if (command == "DirectSettlePartOrder") return Settle(*merchant, fields, true);
+  if (command == "DirectRefund") return Refund(*merchant, session->second, fields);
+  return (this->*kQueries.at(command))(*merchant, fields);
+}
+
+std::string PaymentServer::Enter() {
+  const std::string clientNo = std::to_string(nextClientNo_++);
+  // Serial numbers are not guessable from one another.
+  std::mt19937_64 mix(nextSerial_++);
+  char serial[17];
+  std::snprintf(serial, sizeof(serial), "%016llX", static_cast<unsigned long long>(mix()));
+  sessions_[clientNo] = Session{serial, ""};
+  return Yes(clientNo + "\n" + serial + "\n");
+}
+
+std::string PaymentServer::Logon(const Fields& fields, bool withBranch) {
+  const std::string* branch = Field(fields, "BranchID");
+  const std::string* coNo = Field(fields, "CoNo");
+  const std::string* pwd = Field(fields, "Pwd");
+  const std::string* clientNo = Field(fields, "ClientNo");
+  const std::string* serialNo = Field(fields, "SerialNo");
+  if ((withBranch && branch == nullptr) || coNo == nullptr || pwd == nullptr ||
+      clientNo == nullptr || serialNo == nullptr) {
+    return No(kMissingField);
+  }
+  auto session = sessions_.find(*clientNo);
+  if (session == sessions_.end() || session->second.serialNo != *serialNo) return No(kBadSession);
+  const Merchant* merchant = FindMerchant(*coNo);
+  if (merchant == nullptr || merchant->pwd != *pwd) return No(kBadLogon);
+  if (withBranch && merchant->branchId != *branch) return No(kBadBranch);
+  session->second.coNo = *coNo;
+  return Yes("");
+}
+
+std::string PaymentServer::Exit(const Fields& fields) {
+  const std::string* clientNo = Field(fields, "ClientNo");
+  const std::string* serialNo = Field(fields, "SerialNo");
+  if (clientNo == nullptr || serialNo == nullptr) return No(kMissingField);
+  auto session = sessions_.find(*clientNo);
+  if (session == sessions_.end() || session->second.serialNo != *serialNo) return Expired();
+  sessions_.erase(session);
+  return Yes("");
+}
+
+std::string PaymentServer::SettledPage(const Merchant& merchant, const Fields& fields) {
+  const std::string* begin = Field(fields, "BeginDate");
+  const std::string* end = Field(fields, "EndDate");
+  const std::string* type = Field(fields, "type");
+  const std::string* pos = Field(fields, "pos");
+  size_t count = 0;
+  if (begin == nullptr || end == nullptr || type == nullptr || pos == nullptr) {
+    return No(kMissingField);
+  }
+  if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
+  if (*type != "0" && *type != "1" && *type != "2" && *type != "3") return No(kMissingField);
+  const int recordType = (*type)[0] - '0';
+  const bool bySettleDate = recordType == 1 || recordType == 3;
+  const bool withSerial = recordType >= 2;
+  std::vector<const SettledOrder*> rows;
+  for (const SettledOrder& o : settled_) {
+    const std::string& date = bySettleDate ? o.processDate : o.tradeDate;
+    if (o.coNo == merchant.coNo && date >= *begin && date <= *end) rows.push_back(&o);
+  }
+  const std::string query = *type + "/" + *begin + "/" + *end;
+  size_t offset = 0;
+  if (!ParseToken(PercentDecode(*pos), 'S', query, offset)) return No(kBadPosition);
+  return Page(rows, offset, count, 'S', query, [&](const SettledOrder& o) {
+    std::string out = Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType,
+                             o.fee});
+    out += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
+    if (withSerial) out += Lines({o.bankSerialNo});
+    return out;
+  });
+}
+
+std::string PaymentServer::UnsettledPage(const Merchant& merchant, const Fields& fields) {
+  const std::string* pos = Field(fields, "pos");
+  size_t count = 0;
+  if (pos == nullptr) return No(kMissingField);
+  if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
+  std::vector<const UnsettledOrder*> rows;
+  for (const UnsettledOrder& o : unsettled_) {
+    if (o.coNo == merchant.coNo) rows.push_back(&o);
+  }
+  size_t offset = 0;
+  if (!ParseToken(PercentDecode(*pos), 'U', "all", offset)) return No(kBadPosition);
+  return Page(rows, offset, count, 'U', "all", [](const UnsettledOrder& o) {
+    return Lines({o.tradeDate, o.amount, o.billNo, o.transSerialNo});
+  });
+}
+
+std::string PaymentServer::RefundPage(const Merchant& merchant, const Fields& fields) {
+  const std::string* begin = Field(fields, "BeginDate");
+  const std::string* end = Field(fields, "EndDate");
+  const std::string* pos = Field(fields, "pos");
+  size_t count = 0;
+  if (begin == nullptr || end == nullptr || pos == nullptr) return No(kMissingField);
+  if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
+  std::vector<const RefundRecord*> rows;
+  for (const RefundRecord& r : refunds_) {
+    if (r.coNo == merchant.coNo && r.refundDate >= *begin && r.refundDate <= *end) {
+      rows.push_back(&r);
+    }
+  }
+  const std::string query = *begin + "/" + *end;
+  size_t offset = 0;
+  if (!ParseToken(PercentDecode(*pos), 'F', query, offset)) return No(kBadPosition);
+  return Page(rows, offset, count, 'F', query, [](const RefundRecord& r) {
+    return Lines({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
+                  r.feeAmount, r.bankAcceptDate, r.bankAcceptTime, r.operatorNo, r.refundDate,
+                  r.refundTime, r.refundDesc});
+  });
+}
+
+std::string PaymentServer::SingleOrder(const Merchant& merchant, const Fields& fields) {
+  const std::string* coNo = Field(fields, "CoNo");
+  const std::string* date = Field(fields, "Date");
+  const std::string* billNo = Field(fields, "BillNo");
+  if (coNo == nullptr || date == nullptr || billNo == nullptr) return No(kMissingField);
+  // "Full" asks for every field the server keeps about the order.
+  const bool full = *coNo == "Full";
+  if (!full && *coNo != merchant.coNo) return No(kNoSuchOrder);
+  for (const SettledOrder& o : settled_) {
+    if (o.coNo == merchant.coNo && o.tradeDate == *date && o.billNo == *billNo) {
+      std::string out = Lines({o.billNo, o.tradeDate, o.amount, o.status, o.cardType});
+      if (full) out += Lines({o.processDate, o.fee, o.bankAcceptDate, o.bankAcceptTime,
+                              o.merchantPara, o.bankSerialNo});
+      return Yes(out);
+    }
+  }
+  for (const UnsettledOrder& o : unsettled_) {
+    if (o.coNo == merchant.coNo && o.tradeDate == *date && o.billNo == *billNo) {
+      // "9": paid and not yet settled.
+      std::string out = Lines({o.billNo, o.tradeDate, o.amount, "9", ""});
+      if (full) out += Lines({o.transSerialNo});
+      return Yes(out);
+    }
+  }
+  return No(kNoSuchOrder);
+}
+
+std::string PaymentServer::Settle(const Merchant& merchant, const Fields& fields, bool part) {
+  const std::string* coNo = Field(fields, "CoNo");
+  const std::string* billNo = Field(fields, "BillNo");
+  const std::string* refNo = Field(fields, "RefNo");
+  const std::string* validate = Field(fields, "Validate");
+  const std::string* partAmount = Field(fields, "PartAmount");
+  if (coNo == nullptr || billNo == nullptr || refNo == nullptr ||
+      (part ? partAmount == nullptr : validate == nullptr)) {
+    return No(kMissingField);
+  }
+  if (*coNo != merchant.coNo) return No(kNoSuchOrder);
+  auto it = std::find_if(unsettled_.begin(), unsettled_.end(), [&](const UnsettledOrder& o) {
+    return o.coNo == merchant.coNo && o.billNo == *billNo && o.transSerialNo == *refNo;
+  });
+  if (it == unsettled_.end()) return No(kNoSuchOrder);
+  const long long full = Cents(it->amount);
+  long long amount = full;
+  std::string status;
+  if (part) {
+    amount = Cents(*partAmount);
+    if (amount <= 0 || amount > full) return No(kBadAmount);
+    status = "2";
+  } else if (*validate == "Y") {
+    status = "0";
+  } else if (*validate == "N") {
+    status = "1";
+    amount = 0;
+  } else {
+    return No(kWrongState);
+  }
+  SettledOrder done;
+  done.coNo = it->coNo;
+  done.tradeDate = it->tradeDate;
+  done.processDate = Now("%Y%m%d");
+  done.amount = status == "1" ? it->amount : Amount(amount);
+  done.billNo = it->billNo;
+  done.status = status;
+  done.cardType = "02";
+  done.fee = Amount(amount * 6 / 1000);  // 0.6 per cent, cut to the cent
+  done.bankAcceptDate = it->tradeDate;
+  done.bankAcceptTime = "120000";
+  done.bankSerialNo = it->transSerialNo;
+  settled_.push_back(done);
+  unsettled_.erase(it);
+  return Yes("");
+}
+
+std::string PaymentServer::Refund(const Merchant& merchant, const Session& session,
+                                  const Fields& fields) {
+  const std::string* clientNo = Field(fields, "ClientNo");
+  const std::string* date = Field(fields, "Date");
+  const std::string* billNo = Field(fields, "BillNo");
+  const std::string* amount = Field(fields, "Amount");
+  const std::string* desc = Field(fields, "Desc");
+  const std::string* vcode = Field(fields, "VCode");
+  if (date == nullptr || billNo == nullptr || amount == nullptr || desc == nullptr ||
+      vcode == nullptr) {
+    return No(kMissingField);
+  }
+  const std::string expected =
+      Sha1Hex(session.serialNo + merchant.refundKey + *clientNo + merchant.branchId +
+              merchant.coNo + *date + *billNo + *amount + *desc);
+  if (*vcode != expected) return No(kBadVCode);
+  auto it = std::find_if(settled_.begin(), settled_.end(), [&](const SettledOrder& o) {
+    return o.coNo == merchant.coNo && o.tradeDate == *date && o.billNo == *billNo;
+  });
+  if (it == settled_.end()) return No(kNoSuchOrder);
+  if (it->status == "1") return No(kWrongState);
+  const long long cents = Cents(*amount);
+  if (cents <= 0) return No(kBadAmount);
+  long long refunded = 0;
+  for (const RefundRecord& r : refunds_) {
+    if (r.coNo == merchant.coNo && r.billNo == *billNo && r.billDate == *date) {
+      refunded += Cents(r.refundAmount);
+    }
+  }
+  if (refunded + cents > Cents(it->amount)) return No(kRefundTooLarge);
+  RefundRecord r;
+  r.coNo = merchant.coNo;
+  r.refundSerialNo = std::to_string(nextRefundSerial_++);
+  r.billNo = *billNo;
+  r.refNo = it->bankSerialNo;
+  r.billDate = *date;
+  r.currency = "10";
+  r.refundAmount = Amount(cents);
+  r.feeAmount = Amount(cents * 6 / 1000);
+  r.bankAcceptDate = Now("%Y%m%d");
+  r.bankAcceptTime = Now("%H%M%S");
+  r.operatorNo = "9999";
+  r.refundDate = r.bankAcceptDate;
+  r.refundTime = r.bankAcceptTime;
+  r.refundDesc = *desc;
+  refunds_.push_back(r);
+  it->status = "3";
+  return Yes("");
+}
+
+}  // namespace sandbox
