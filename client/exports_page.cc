@@ -1,9 +1,41 @@
 // Page-by-page query exports.
+#include <string>
+
 #include "client/app.h"
 #include "client/include/melvane.h"
+#include "client/record_type.h"
+#include "client/result_buffer.h"
 #include "client/status.h"
 
 using melvane::theApp;
+
+namespace {
+
+// Hands a fetched page out, or leaves *out alone when the fetch failed.
+int HandOut(int status, const std::string& page, char** out) {
+  if (status != melvane::kSuccess) return status;
+  *out = melvane::NewResultBuffer(page);
+  return melvane::kSuccess;
+}
+
+// After the last page a call answers an empty page without asking the
+// server, checking nothing else.
+bool NoMorePages(char** out) {
+  if (theApp.agent.hasNextPage != 0) return false;
+  *out = melvane::NewResultBuffer(std::string());
+  return true;
+}
+
+int SettledPage(const char* beginDate, const char* endDate, int recordType, int count,
+                char** out) {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  if (NoMorePages(out)) return melvane::kSuccess;
+  std::string page;
+  const int status = theApp.agent.FetchSettledPage(beginDate, endDate, recordType, count, page);
+  return HandOut(status, page, out);
+}
+
+}  // namespace
 
 void PageReset() {
   if (!theApp.Usable()) return;
@@ -12,24 +44,45 @@ void PageReset() {
 
 int HasNextPage() { return theApp.agent.HasNextPage(); }
 
-int QuerySettledOrderByPage(const char*, const char*, int, char**) { return melvane::kUnknownError; }
-
-int QuerySettledOrderByPageSQ(const char*, const char*, int, char**) {
-  return melvane::kUnknownError;
+int QuerySettledOrderByPage(const char* beginDate, const char* endDate, int count, char** out) {
+  return SettledPage(beginDate, endDate, melvane::kByTradeDate, count, out);
 }
 
-int QuerySettledOrderBySettleDateByPage(const char*, const char*, int, char**) {
-  return melvane::kUnknownError;
+int QuerySettledOrderByPageSQ(const char* beginDate, const char* endDate, int count, char** out) {
+  return SettledPage(beginDate, endDate, melvane::kByTradeDateSQ, count, out);
 }
 
-int QuerySettledOrderBySettleDateByPageSQ(const char*, const char*, int, char**) {
-  return melvane::kUnknownError;
+int QuerySettledOrderBySettleDateByPage(const char* beginDate, const char* endDate, int count,
+                                        char** out) {
+  return SettledPage(beginDate, endDate, melvane::kBySettleDate, count, out);
 }
 
-int QueryTransactByPage(const char*, int, char**) { return melvane::kUnknownError; }
+int QuerySettledOrderBySettleDateByPageSQ(const char* beginDate, const char* endDate, int count,
+                                          char** out) {
+  return SettledPage(beginDate, endDate, melvane::kBySettleDateSQ, count, out);
+}
 
-int QueryTransactByPageSQ(const char*, int, char**) { return melvane::kUnknownError; }
+int QueryTransactByPage(const char* date, int count, char** out) {
+  return SettledPage(date, date, melvane::kBySettleDate, count, out);
+}
 
-int QueryUnsettledOrderByPage(int, char**) { return melvane::kUnknownError; }
+int QueryTransactByPageSQ(const char* date, int count, char** out) {
+  return SettledPage(date, date, melvane::kBySettleDateSQ, count, out);
+}
 
-int QueryRefundByPage(const char*, const char*, int, char**) { return melvane::kUnknownError; }
+int QueryUnsettledOrderByPage(int count, char** out) {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  if (NoMorePages(out)) return melvane::kSuccess;
+  std::string page;
+  const int status = theApp.agent.FetchUnsettledPage(count, page);
+  return HandOut(status, page, out);
+}
+
+// Without the no-more-pages guard of the others: after the last page it asks
+// the server again with the last position, which callers may rely on.
+int QueryRefundByPage(const char* beginDate, const char* endDate, int count, char** out) {
+  if (!theApp.Usable()) return melvane::kUnknownError;
+  std::string page;
+  const int status = theApp.agent.FetchRefundPage(beginDate, endDate, count, page);
+  return HandOut(status, page, out);
+}

@@ -10,6 +10,8 @@ char* NewResultBuffer(const std::string& text) {
   return buffer;
 }
 
+char* AllocateResultBuffer(std::size_t length) { return new char[length + 1]; }
+
 void ReleaseResultBuffer(char* buffer) { delete[] buffer; }
 
 }  // namespace melvane
