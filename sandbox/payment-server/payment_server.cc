@@ -192,6 +192,9 @@ PaymentServer::PaymentServer(X509* cert, EVP_PKEY* key)
       nextSerial_(std::random_device{}()),
       nextRefundSerial_(800000001ULL) {
   if (!http_->is_valid()) throw std::runtime_error("cannot set up TLS for the payment server");
+  // Without it the answer waits behind the session tickets for the client's
+  // delayed acknowledgement: some 40 ms per command.
+  http_->set_tcp_nodelay(true);
   http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
 }
 
