@@ -49,7 +49,8 @@ const std::vector<PageExport>& PageExports() {
        },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=3&Version=1", 8,
        kSettledFails},
-      {"QueryTransactByPage", [](int n, char** out) { return QueryTransactByPage("20261215", n, out); },
+      {"QueryTransactByPage",
+       [](int n, char** out) { return QueryTransactByPage("20261215", n, out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261215&EndDate=20261215&type=1&Version=1", 8,
        kSettledFails},
       {"QueryTransactByPageSQ",
@@ -57,7 +58,8 @@ const std::vector<PageExport>& PageExports() {
        "DirectQuerySettledOrderByPage", "BeginDate=20261215&EndDate=20261215&type=3&Version=1", 8,
        kSettledFails},
       // No parameters of its own: an empty field, so two "&" in a row.
-      {"QueryUnsettledOrderByPage", [](int n, char** out) { return QueryUnsettledOrderByPage(n, out); },
+      {"QueryUnsettledOrderByPage",
+       [](int n, char** out) { return QueryUnsettledOrderByPage(n, out); },
        "DirectQueryUnsettledOrderByPage", "", 11, "Can't get unsettled orders"},
       {"QueryRefundByPage",
        [](int n, char** out) { return QueryRefundByPage("20261201", "20261231", n, out); },
@@ -243,10 +245,10 @@ TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
   ASSERT_EQ(HasNextPage(), 0);
   ASSERT_EQ(QueryRefundByPage("20261201", "20261231", 10, &out), 0) << GetLastErr(15);
   EXPECT_EQ(Take(out), "");
-  const std::string own = "BeginDate=20261201&EndDate=20261231&Version=1&Count=10&pos=";
+  const std::string front =
+      session_ + "&BeginDate=20261201&EndDate=20261231&Version=1&Count=10&pos=";
   EXPECT_EQ(Bodies("DirectQueryRefundByDate"),
-            (std::vector<std::string>{session_ + "&" + own,
-                                      session_ + "&" + own + "F%20at%3D2%26q%3D20261201%2F20261231"}));
+            (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ struct RangeExport {
 
 const std::vector<RangeExport>& RangeExports() {
   static const std::vector<RangeExport> exports = {
-      {"QuerySettledOrder", [](char** out) { return QuerySettledOrder("20261201", "20261231", out); },
+      {"QuerySettledOrder",
+       [](char** out) { return QuerySettledOrder("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=0&Version=1", 'S',
        "0/20261201/20261231", 0},
       {"QuerySettledOrderSQ",
@@ -196,7 +197,8 @@ struct SecondPageFailure {
 // paging state is where the first page left it.
 TEST_F(RangeTest, FailureOnTheSecondPageHandsOutNothing) {
   const SecondPageFailure cases[] = {
-      {"QuerySettledOrder", [](char** out) { return QuerySettledOrder("20261201", "20261231", out); },
+      {"QuerySettledOrder",
+       [](char** out) { return QuerySettledOrder("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", 8, "Can't get settled orders"},
       {"QueryUnsettledOrder", [](char** out) { return QueryUnsettledOrder(out); },
        "DirectQueryUnsettledOrderByPage", 11, "Can't get unsettled orders"},
