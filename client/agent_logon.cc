@@ -26,36 +26,10 @@ int CAgent::Post(CInetSession& session, const char* command, const std::string& 
   return session.PostCommand(server, path + command, body, answer);
 }
 
-int CAgent::DirectEnter(std::string& clientNo, std::string& serialNo, std::string& error) {
-  CInetSession session(proxy, port, useHttps);
-  std::string answer;
-  if (!Post(session, "DirectEnter", "", answer)) {
-    error = answer;
-    return 0;
-  }
-  switch (FlagOf(answer)) {
-    case AnswerFlag::kSuccess: {
-      const std::string payload = Payload(answer);
-      int position = 0;
-      clientNo = CutLine(payload, '\n', position);
-      const std::string rest =
-          position + 1 < static_cast<int>(payload.size()) ? payload.substr(position + 1) : "";
-      serialNo = CutLine(rest, '\n', position);
-      return 1;
-    }
-    case AnswerFlag::kRefusal:
-      error = ServerMessage(answer);
-      return 0;
-    default:
-      error = texts::kUnrecognisedFlag;
-      return 0;
-  }
-}
-
 namespace {
 
-// Reads the answer of a logon step: "Y" accepts, "N" refuses with the
-// server's message, anything else ("R" too) is unrecognised.
+// Reads the answer of a logon step, DirectEnter included: "Y" accepts, "N"
+// refuses with the server's message, anything else ("R" too) is unrecognised.
 int LogonAnswer(int posted, const std::string& answer, std::string& error) {
   if (!posted) {
     error = answer;
@@ -74,6 +48,20 @@ int LogonAnswer(int posted, const std::string& answer, std::string& error) {
 }
 
 }  // namespace
+
+int CAgent::DirectEnter(std::string& clientNo, std::string& serialNo, std::string& error) {
+  CInetSession session(proxy, port, useHttps);
+  std::string answer;
+  const int posted = Post(session, "DirectEnter", "", answer);
+  if (!LogonAnswer(posted, answer, error)) return 0;
+  const std::string payload = Payload(answer);
+  int position = 0;
+  clientNo = CutLine(payload, '\n', position);
+  const std::string rest =
+      position + 1 < static_cast<int>(payload.size()) ? payload.substr(position + 1) : "";
+  serialNo = CutLine(rest, '\n', position);
+  return 1;
+}
 
 int CAgent::DirectLogon(std::string coNo, std::string pwd, std::string clientNo,
                         std::string serialNo, std::string& error) {
