@@ -8,11 +8,7 @@
 namespace melvane {
 
 CAgent::CAgent()
-    : hasNextPage(0),
-      useHttps(1),
-      path("Corvina/BaseHttp.dll?"),
-      loggedIn(0),
-      errBuf() {}
+    : hasNextPage(0), useHttps(1), path("Corvina/BaseHttp.dll?"), loggedIn(0), errBuf() {}
 
 CAgent::~CAgent() = default;
 

@@ -20,8 +20,7 @@ class LogonTest : public sandbox::PaymentServerTest {
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   int LogOn() {
-    return agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(),
-                        kMerchant.pwd.c_str());
+    return agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str());
   }
   CAgent agent;
 };
@@ -138,16 +137,28 @@ TEST_F(LogonTest, FailedStepsGiveTheirStatusAndDetail) {
   const std::string refusal = "\xc9\xcc\xbb\xa7\xba\xc5\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3";
   const std::vector<FailureCase> cases = {
       {"enter refused", "DirectEnter", {"N" + refusal + "\n", 200, {}, false}, 1, refusal},
-      {"enter expired", "DirectEnter", {"R\n", 200, {}, false}, 1,
+      {"enter expired",
+       "DirectEnter",
+       {"R\n", 200, {}, false},
+       1,
        "Can't recognize the returned flag"},
       {"enter empty", "DirectEnter", {"", 200, {}, false}, 1, "Can't recognize the returned flag"},
-      {"enter status 500", "DirectEnter", {"", 500, {}, false}, 1,
+      {"enter status 500",
+       "DirectEnter",
+       {"", 500, {}, false},
+       1,
        "Request Failured with code: 500"},
       {"enter dropped", "DirectEnter", {"Y\n1\n2\n", 200, {}, true}, 1, ""},
       {"logon refused", "DirectLogonC", {"N" + refusal + "\n", 200, {}, false}, 4, refusal},
-      {"logon expired", "DirectLogonC", {"R\n", 200, {}, false}, 4,
+      {"logon expired",
+       "DirectLogonC",
+       {"R\n", 200, {}, false},
+       4,
        "Can't recognize the returned flag"},
-      {"logon status 503", "DirectLogonC", {"", 503, {}, false}, 4,
+      {"logon status 503",
+       "DirectLogonC",
+       {"", 503, {}, false},
+       4,
        "Request Failured with code: 503"},
       {"logon dropped", "DirectLogonC", {"Y\n", 200, {}, true}, 4, ""},
   };
@@ -170,8 +181,8 @@ TEST_F(LogonTest, RefusedLogonKeepsTheNumbersOfTheFirstStep) {
   EXPECT_EQ(agent.loggedIn, 0);
   const auto enter = server_->Requests("DirectLogonC");
   ASSERT_EQ(enter.size(), 1u);
-  EXPECT_EQ(enter[0].body, "BranchID=0755&CoNo=0000549999&Pwd=888888&ClientNo=" +
-                               agent.ClientNo + "&SerialNo=" + agent.SerialNo);
+  EXPECT_EQ(enter[0].body, "BranchID=0755&CoNo=0000549999&Pwd=888888&ClientNo=" + agent.ClientNo +
+                               "&SerialNo=" + agent.SerialNo);
   EXPECT_FALSE(agent.ClientNo.empty());
   EXPECT_TRUE(agent.CoNo.empty());
   EXPECT_STREQ(agent.GetLastErr(4), "Login failed: \xc3\xdc\xc2\xeb\xb4\xed\xce\xf3");

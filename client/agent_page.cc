@@ -44,8 +44,8 @@ int CAgent::QueryPage(const char* command, const std::string& params, int count,
   return kSuccess;
 }
 
-int CAgent::FetchSettledPage(const char* beginDate, const char* endDate, int recordType,
-                             int count, std::string& answer) {
+int CAgent::FetchSettledPage(const char* beginDate, const char* endDate, int recordType, int count,
+                             std::string& answer) {
   const std::string params = std::string("BeginDate=") + beginDate + "&EndDate=" + endDate +
                              "&type=" + std::to_string(recordType) + "&Version=1";
   return QueryPage("DirectQuerySettledOrderByPage", params, count, kCannotGetSettled,
@@ -55,8 +55,8 @@ int CAgent::FetchSettledPage(const char* beginDate, const char* endDate, int rec
 int CAgent::FetchUnsettledPage(int count, std::string& answer) {
   // No parameters of its own: the request carries an empty field after the
   // serial number, as the server has always received it.
-  return QueryPage("DirectQueryUnsettledOrderByPage", std::string(), count,
-                   kCannotGetUnsettled, texts::kWhileQueryUnsettledOrder, answer);
+  return QueryPage("DirectQueryUnsettledOrderByPage", std::string(), count, kCannotGetUnsettled,
+                   texts::kWhileQueryUnsettledOrder, answer);
 }
 
 int CAgent::FetchRefundPage(const char* beginDate, const char* endDate, int count,

@@ -27,16 +27,18 @@ class RequestWithLogonTest : public sandbox::PaymentServerTest {
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   void LogOn() {
-    ASSERT_EQ(agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(),
-                           kMerchant.pwd.c_str()),
-              kSuccess)
+    ASSERT_EQ(
+        agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()),
+        kSuccess)
         << agent.lastError;
     server_->ClearRequests();
   }
   int Request(std::string& answer, const std::string& params = kParams) {
     return agent.RequestWithLogon(kCommand, params, answer, kCannotGetSettled, kWhile);
   }
-  std::string Session() const { return "ClientNo=" + agent.ClientNo + "&SerialNo=" + agent.SerialNo; }
+  std::string Session() const {
+    return "ClientNo=" + agent.ClientNo + "&SerialNo=" + agent.SerialNo;
+  }
 
   CAgent agent;
 };
@@ -84,17 +86,27 @@ TEST_F(RequestWithLogonTest, AnswerFlags) {
       {"Y and three characters", {"Y-ab", 200, {}, false}, kSuccess, "ab"},
       {"Y alone", {"Y", 200, {}, false}, kSuccess, ""},
       {"Y and its separator", {"Y\n", 200, {}, false}, kSuccess, ""},
-      {"N, seven characters and one more", {"N1234567.", 200, {}, false}, kCannotGetSettled,
+      {"N, seven characters and one more",
+       {"N1234567.", 200, {}, false},
+       kCannotGetSettled,
        "1234567"},
-      {"N with a GBK message", {"N\xbd\xf0\xb6\xee\xce\xde\xd0\xa7\n", 200, {}, false},
-       kCannotGetSettled, "\xbd\xf0\xb6\xee\xce\xde\xd0\xa7"},
+      {"N with a GBK message",
+       {"N\xbd\xf0\xb6\xee\xce\xde\xd0\xa7\n", 200, {}, false},
+       kCannotGetSettled,
+       "\xbd\xf0\xb6\xee\xce\xde\xd0\xa7"},
       {"N alone", {"N", 200, {}, false}, kCannotGetSettled, ""},
       {"empty", {"", 200, {}, false}, kCannotGetSettled, "Can't recognize the returned flag"},
-      {"unknown flag", {"X\nabc", 200, {}, false}, kCannotGetSettled,
+      {"unknown flag",
+       {"X\nabc", 200, {}, false},
+       kCannotGetSettled,
        "Can't recognize the returned flag"},
-      {"lower-case y", {"y\nabc", 200, {}, false}, kCannotGetSettled,
+      {"lower-case y",
+       {"y\nabc", 200, {}, false},
+       kCannotGetSettled,
        "Can't recognize the returned flag"},
-      {"status 500", {"Y\nabc", 500, {}, false}, kCannotGetSettled,
+      {"status 500",
+       {"Y\nabc", 500, {}, false},
+       kCannotGetSettled,
        "Request Failured with code: 500"},
       {"dropped connection", {"Y\nabc", 200, {}, true}, kCannotGetSettled, ""},
   };

@@ -110,9 +110,12 @@ TEST_P(BankSignatureTest, SignatureNameIsSkippedNotCompared) {
     std::string name;  // what stands between the last "&" and the numbers
     int expected;
   } cases[] = {
-      {"Signature=", kSuccess},     {"signature=", kSuccess}, {"Xyzzy1234=", kSuccess},
-      {"Signature:", kSuccess},     {"Sign=", kNotTrusted},  // five characters of the numbers are
-                                                             // skipped too
+      {"Signature=", kSuccess},
+      {"signature=", kSuccess},
+      {"Xyzzy1234=", kSuccess},
+      {"Signature:", kSuccess},
+      {"Sign=", kNotTrusted},  // five characters of the numbers are
+                               // skipped too
       {"Signature==", kNotTrusted},
   };
   for (const auto& c : cases) {

@@ -26,8 +26,7 @@ bool NoMorePages(char** out) {
   return true;
 }
 
-int SettledPage(const char* beginDate, const char* endDate, int recordType, int count,
-                char** out) {
+int SettledPage(const char* beginDate, const char* endDate, int recordType, int count, char** out) {
   if (!theApp.Usable()) return melvane::kUnknownError;
   if (NoMorePages(out)) return melvane::kSuccess;
   std::string page;

@@ -1,9 +1,9 @@
 #include "client/inet_session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <new>
 
 #include "platform/inet/inet.h"

@@ -16,8 +16,18 @@ char* const kUntouched = &kUntouchedMark;
 
 // Made when asked for: the merchant they belong to is another file's static.
 sandbox::SettledOrder ASettledOrder() {
-  return {sandbox::kMerchant.coNo, "20261203", "20261204", "88.00", "B000001", "0", "03", "0.52",
-          "20261203", "141502", "\xb2\xe2\xca\xd4" /* 测试 */, "SN000001"};
+  return {sandbox::kMerchant.coNo,
+          "20261203",
+          "20261204",
+          "88.00",
+          "B000001",
+          "0",
+          "03",
+          "0.52",
+          "20261203",
+          "141502",
+          "\xb2\xe2\xca\xd4" /* 测试 */,
+          "SN000001"};
 }
 
 sandbox::UnsettledOrder AnUnsettledOrder() {
@@ -47,9 +57,9 @@ TEST_F(SingleOrderTest, SpecialAsksWithFull) {
   EXPECT_EQ(Take(out),
             "B000001\n20261203\n88.00\n0\n03\n20261204\n0.52\n20261203\n141502\n"
             "\xb2\xe2\xca\xd4\nSN000001\n");
-  EXPECT_EQ(Bodies("DirectQuerySingleOrder"),
-            std::vector<std::string>{"Version=1&CoNo=Full&Date=20261203&BillNo=B000001&" +
-                                     session_});
+  EXPECT_EQ(
+      Bodies("DirectQuerySingleOrder"),
+      std::vector<std::string>{"Version=1&CoNo=Full&Date=20261203&BillNo=B000001&" + session_});
 }
 
 struct SingleAnswerCase {
@@ -129,8 +139,8 @@ TEST_F(SettleTest, SettleAndCancelSendValidateAndNoPartAmount) {
     const char* validate;
     const char* newStatus;
   };
-  for (const Case& c : {Case{"SettleOrder", SettleOrder, "Y", "0"},
-                        Case{"CancelOrder", CancelOrder, "N", "1"}}) {
+  for (const Case& c :
+       {Case{"SettleOrder", SettleOrder, "Y", "0"}, Case{"CancelOrder", CancelOrder, "N", "1"}}) {
     SCOPED_TRACE(c.name);
     server_->ClearRequests();
     ASSERT_EQ(c.call(sandbox::kMerchant.coNo.c_str(), "U000001", "T000001"), 0) << GetLastErr(12);
@@ -169,21 +179,20 @@ TEST_P(PartAmountTest, LeadingNumberZeroIsRefusedUnsent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, PartAmountTest,
-    testing::Values(
-        // Read as zero, or no number at all: nothing goes out.
-        PartAmountCase{nullptr, false, 6}, PartAmountCase{"0", false, 6},
-        PartAmountCase{"0.00", false, 6}, PartAmountCase{"", false, 6},
-        PartAmountCase{"abc", false, 6}, PartAmountCase{"-0", false, 6},
-        PartAmountCase{"+0.0", false, 6}, PartAmountCase{" 0", false, 6},
-        PartAmountCase{".", false, 6}, PartAmountCase{"00.000yuan", false, 6},
-        PartAmountCase{"0x10", false, 6}, PartAmountCase{"0,50", false, 6},
-        // Anything else is sent as written and judged by the server, which
-        // wants a whole part and no sign.
-        PartAmountCase{"12.50", true, 0}, PartAmountCase{".5", true, 12},
-        PartAmountCase{"0.01", true, 0}, PartAmountCase{"-5", true, 12},
-        PartAmountCase{"1abc", true, 12}, PartAmountCase{" 3", true, 12}));
+INSTANTIATE_TEST_SUITE_P(Amounts, PartAmountTest,
+                         testing::Values(
+                             // Read as zero, or no number at all: nothing goes out.
+                             PartAmountCase{nullptr, false, 6}, PartAmountCase{"0", false, 6},
+                             PartAmountCase{"0.00", false, 6}, PartAmountCase{"", false, 6},
+                             PartAmountCase{"abc", false, 6}, PartAmountCase{"-0", false, 6},
+                             PartAmountCase{"+0.0", false, 6}, PartAmountCase{" 0", false, 6},
+                             PartAmountCase{".", false, 6}, PartAmountCase{"00.000yuan", false, 6},
+                             PartAmountCase{"0x10", false, 6}, PartAmountCase{"0,50", false, 6},
+                             // Anything else is sent as written and judged by the server, which
+                             // wants a whole part and no sign.
+                             PartAmountCase{"12.50", true, 0}, PartAmountCase{".5", true, 12},
+                             PartAmountCase{"0.01", true, 0}, PartAmountCase{"-5", true, 12},
+                             PartAmountCase{"1abc", true, 12}, PartAmountCase{" 3", true, 12}));
 
 TEST_F(SettleTest, PartSettlementLeavesAPartlySettledOrder) {
   ASSERT_EQ(SettlePartOrder(sandbox::kMerchant.coNo.c_str(), "U000001", "T000001", "40.00"), 0)
@@ -252,15 +261,15 @@ TEST_P(SettleFailureTest, FailsWithItsOwnCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SettleFailureTest,
-    testing::Values(
-        SettleFailureCase{"Refusal", "N\xb6\xa9\xb5\xa5\xb2\xbb\xb4\xe6\xd4\xda\n", 200,
-                          "Can't settle or cancel this order bill: "
-                          "\xb6\xa9\xb5\xa5\xb2\xbb\xb4\xe6\xd4\xda"},
-        SettleFailureCase{"UnknownFlag", "OK\n", 200,
-                          "Can't settle or cancel this order bill: "
-                          "Can't recognize the returned flag"},
-        SettleFailureCase{"HttpError", "Y\n", 503, "Can't settle or cancel this order bill: "
-                                                   "Request Failured with code: 503"}),
+    testing::Values(SettleFailureCase{"Refusal", "N\xb6\xa9\xb5\xa5\xb2\xbb\xb4\xe6\xd4\xda\n", 200,
+                                      "Can't settle or cancel this order bill: "
+                                      "\xb6\xa9\xb5\xa5\xb2\xbb\xb4\xe6\xd4\xda"},
+                    SettleFailureCase{"UnknownFlag", "OK\n", 200,
+                                      "Can't settle or cancel this order bill: "
+                                      "Can't recognize the returned flag"},
+                    SettleFailureCase{"HttpError", "Y\n", 503,
+                                      "Can't settle or cancel this order bill: "
+                                      "Request Failured with code: 503"}),
     [](const testing::TestParamInfo<SettleFailureCase>& info) { return info.param.what; });
 
 // An expired logon is renewed and the command sent again with the new numbers.

@@ -116,8 +116,7 @@ struct PageAnswerCase {
 
 void PrintTo(const PageAnswerCase& c, std::ostream* os) { *os << c.what; }
 
-class PageAnswerTest : public LoggedOnTest,
-                       public testing::WithParamInterface<PageAnswerCase> {};
+class PageAnswerTest : public LoggedOnTest, public testing::WithParamInterface<PageAnswerCase> {};
 
 TEST_P(PageAnswerTest, ParsesPositionFlagAndRecords) {
   const PageAnswerCase& c = GetParam();
@@ -151,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageAnswerCase{"EmptyPosition", "Y\n\nN\nA\n", 0, "A\n", "Success", 0, ""},
         // Too short to hold records: the position is taken, the flag is not.
         PageAnswerCase{"FlagOnly", "Y\npos1\nY", 8, "(untouched)", kTooShort, 1, "pos1"},
-        PageAnswerCase{"NothingAfterPosition", "Y\npos1\n", 8, "(untouched)", kTooShort, 1,
-                       "pos1"},
+        PageAnswerCase{"NothingAfterPosition", "Y\npos1\n", 8, "(untouched)", kTooShort, 1, "pos1"},
         // No position line: nothing changes.
         PageAnswerCase{"NoLineFeed", "Y\npos1", 8, "(untouched)", kInvalid, 1, ""},
         PageAnswerCase{"EmptyPayload", "Y\n", 8, "(untouched)", kInvalid, 1, ""}),
@@ -184,9 +182,9 @@ TEST_F(PageTest, PageSizesOneAndFiveHundredAreSent) {
       char* out = kUntouched;
       ASSERT_EQ(e.call(count, &out), 0) << GetLastErr(e.failCode);
       FreeBuffer(out);
-      EXPECT_EQ(Bodies(e.command), std::vector<std::string>{session_ + "&" + e.ownParams +
-                                                            "&Count=" + std::to_string(count) +
-                                                            "&pos="});
+      EXPECT_EQ(Bodies(e.command),
+                std::vector<std::string>{session_ + "&" + e.ownParams +
+                                         "&Count=" + std::to_string(count) + "&pos="});
     }
   }
 }
@@ -229,9 +227,20 @@ TEST_F(PageTest, AfterTheLastPageAnEmptyPageWithoutRequest) {
 
 TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
   for (const char* serial : {"800000001", "800000002"}) {
-    sandbox::RefundRecord r{sandbox::kMerchant.coNo, serial, "B1", "T1", "20261203", "10",
-                            "5.00", "0.03", "20261205", "101500", "9999", "20261205",
-                            "101500", "\xcd\xcb\xbb\xf5"};  // "退货"
+    sandbox::RefundRecord r{sandbox::kMerchant.coNo,
+                            serial,
+                            "B1",
+                            "T1",
+                            "20261203",
+                            "10",
+                            "5.00",
+                            "0.03",
+                            "20261205",
+                            "101500",
+                            "9999",
+                            "20261205",
+                            "101500",
+                            "\xcd\xcb\xbb\xf5"};  // "退货"
     server_->AddRefund(r);
   }
   PageReset();

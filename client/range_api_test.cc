@@ -46,8 +46,8 @@ std::string Lines(const std::vector<std::string>& fields) {
 
 // The fields of each record type, in the order the server sends them.
 std::string SettledRecord(const sandbox::SettledOrder& o, int recordType) {
-  std::string out = Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType,
-                           o.fee});
+  std::string out =
+      Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
   if (recordType == 0 || recordType == 2) {
     out += Lines({o.bankAcceptDate, o.bankAcceptTime});
   } else {
@@ -58,14 +58,25 @@ std::string SettledRecord(const sandbox::SettledOrder& o, int recordType) {
 }
 
 sandbox::UnsettledOrder Unsettled(int i) {
-  return {sandbox::kMerchant.coNo, "20261210", std::to_string(100 + i) + ".00",
-          Numbered("U", i), Numbered("T", i)};
+  return {sandbox::kMerchant.coNo, "20261210", std::to_string(100 + i) + ".00", Numbered("U", i),
+          Numbered("T", i)};
 }
 
 sandbox::RefundRecord Refund(int i) {
-  return {sandbox::kMerchant.coNo, Numbered("8", i), Numbered("B", i), Numbered("SN", i),
-          "20261203", "10", std::to_string(1 + i) + ".00", "0.01", "20261211", "093000",
-          "9999", "20261211", "093000", "\xcd\xcb\xbb\xf5" /* 退货 */};
+  return {sandbox::kMerchant.coNo,
+          Numbered("8", i),
+          Numbered("B", i),
+          Numbered("SN", i),
+          "20261203",
+          "10",
+          std::to_string(1 + i) + ".00",
+          "0.01",
+          "20261211",
+          "093000",
+          "9999",
+          "20261211",
+          "093000",
+          "\xcd\xcb\xbb\xf5" /* 退货 */};
 }
 
 // A position token of the stand-in as the library sends it back: its space,
@@ -253,8 +264,8 @@ TEST_F(RangeTest, ExpiredLogonMidwayIsRenewed) {
   const std::string renewed = LastLogonSession();
   ASSERT_NE(renewed, session_);
   const std::string tail = "&&Count=100&pos=" + EscapedToken('U', 100, "all");
-  EXPECT_EQ(Bodies(cmd), (std::vector<std::string>{session_ + "&&Count=100&pos=",
-                                                   session_ + tail, renewed + tail}));
+  EXPECT_EQ(Bodies(cmd), (std::vector<std::string>{session_ + "&&Count=100&pos=", session_ + tail,
+                                                   renewed + tail}));
 }
 
 }  // namespace

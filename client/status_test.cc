@@ -1,9 +1,10 @@
+#include "client/status.h"
+
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "client/agent.h"
-#include "client/status.h"
 #include "client/texts.h"
 #include "gtest/gtest.h"
 
@@ -41,15 +42,13 @@ TEST_P(GetLastErrTest, JoinsTableTextAndDetail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, GetLastErrTest,
-    ::testing::Values(LastErrCase{0, "", "Success"},
-                      LastErrCase{0, "older detail", "Success: older detail"},
-                      LastErrCase{4, "bad password", "Login failed: bad password"},
-                      LastErrCase{17, "", "Some unknown error"},
-                      LastErrCase{-1, "", "Some unknown error"},
-                      LastErrCase{18, "x", "Some unknown error: x"},
-                      LastErrCase{1000, "", "Some unknown error"},
-                      LastErrCase{8, "Can't recognize the returned flag",
-                                  "Can't get settled orders: Can't recognize the returned flag"}),
+    ::testing::Values(
+        LastErrCase{0, "", "Success"}, LastErrCase{0, "older detail", "Success: older detail"},
+        LastErrCase{4, "bad password", "Login failed: bad password"},
+        LastErrCase{17, "", "Some unknown error"}, LastErrCase{-1, "", "Some unknown error"},
+        LastErrCase{18, "x", "Some unknown error: x"}, LastErrCase{1000, "", "Some unknown error"},
+        LastErrCase{8, "Can't recognize the returned flag",
+                    "Can't get settled orders: Can't recognize the returned flag"}),
     [](const ::testing::TestParamInfo<LastErrCase>& info) {
       const int code = info.param.code;
       return (code < 0 ? "minus" + std::to_string(-code) : std::to_string(code)) +

@@ -29,14 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"\\", "%5C"}, EscapeCase{"%", "%25"}, EscapeCase{"=", "%3D"},
         EscapeCase{":", "%3A"}, EscapeCase{"/", "%2F"},
         // Characters an ordinary URL encoder would touch but this one must not.
-        EscapeCase{"+?#;,@!$'()*~.-_", "+?#;,@!$'()*~.-_"},
-        EscapeCase{"\t\r\n", "\t\r\n"},
+        EscapeCase{"+?#;,@!$'()*~.-_", "+?#;,@!$'()*~.-_"}, EscapeCase{"\t\r\n", "\t\r\n"},
         // GBK bytes pass through whole, lead and trail bytes alike.
-        EscapeCase{"\xb6\xa9\xb5\xa5", "\xb6\xa9\xb5\xa5"},
-        EscapeCase{"", ""},
+        EscapeCase{"\xb6\xa9\xb5\xa5", "\xb6\xa9\xb5\xa5"}, EscapeCase{"", ""},
         // An escape in the input is escaped again, not taken for an escape.
-        EscapeCase{"%20", "%2520"},
-        EscapeCase{"p 1&k=v/x%+y?", "p%201%26k%3Dv%2Fx%25+y?"},
+        EscapeCase{"%20", "%2520"}, EscapeCase{"p 1&k=v/x%+y?", "p%201%26k%3Dv%2Fx%25+y?"},
         EscapeCase{"20261201:000100|{\"a\"}", "20261201%3A000100%7C%7B%22a%22%7D"}));
 
 TEST(UrlEscapeTest, EmbeddedZeroByteIsKept) {

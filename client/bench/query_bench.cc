@@ -32,9 +32,18 @@ sandbox::SettledOrder Order(int i) {
   std::snprintf(serial, sizeof(serial), "6224%012d", i);
   std::snprintf(time, sizeof(time), "%02d%02d%02d", 8 + i % 12, i % 60, (i / 60) % 60);
   const std::string cents = std::to_string(10 + i % 90);
-  return {kMerchant.coNo, "20261203", "20261204", std::to_string(1 + i % 5000) + "." + cents,
-          bill, std::to_string(i % 4), kCards[i % 3], "0." + cents, "20261203", time,
-          "", serial};
+  return {kMerchant.coNo,
+          "20261203",
+          "20261204",
+          std::to_string(1 + i % 5000) + "." + cents,
+          bill,
+          std::to_string(i % 4),
+          kCards[i % 3],
+          "0." + cents,
+          "20261203",
+          time,
+          "",
+          serial};
 }
 
 // The server's side: starts with n orders, tells the client its port and
@@ -136,9 +145,10 @@ long PeakKiB() {
     std::fprintf(stderr, "%ld fields for %d records\n", fields, n);
     _exit(1);
   }
-  std::printf("%7d records %9zu bytes %7.2f s %9.0f records/s   client CPU %6.2f us/record   "
-              "peak memory %6ld KiB (%6ld KiB before the query)\n",
-              n, bytes, seconds, n / seconds, cpu * 1e6 / n, peakKiB, baseKiB);
+  std::printf(
+      "%7d records %9zu bytes %7.2f s %9.0f records/s   client CPU %6.2f us/record   "
+      "peak memory %6ld KiB (%6ld KiB before the query)\n",
+      n, bytes, seconds, n / seconds, cpu * 1e6 / n, peakKiB, baseKiB);
   std::fflush(stdout);
   _exit(0);
 }

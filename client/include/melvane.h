@@ -43,9 +43,11 @@ MELVANE_API int QuerySettledOrder(const char* beginDate, const char* endDate, ch
 /* Settled orders by transaction date, with the bank's serial number. */
 MELVANE_API int QuerySettledOrderSQ(const char* beginDate, const char* endDate, char** out);
 /* Settled orders by settlement date. */
-MELVANE_API int QuerySettledOrderBySettleDate(const char* beginDate, const char* endDate, char** out);
+MELVANE_API int QuerySettledOrderBySettleDate(const char* beginDate, const char* endDate,
+                                              char** out);
 /* Settled orders by settlement date, with the bank's serial number. */
-MELVANE_API int QuerySettledOrderBySettleDateSQ(const char* beginDate, const char* endDate, char** out);
+MELVANE_API int QuerySettledOrderBySettleDateSQ(const char* beginDate, const char* endDate,
+                                                char** out);
 /* Settled orders of one settlement date. */
 MELVANE_API int QueryTransact(const char* date, char** out);
 /* Settled orders of one settlement date, with the bank's serial number. */
@@ -69,13 +71,17 @@ MELVANE_API void PageReset(void);
 /* 1 while more pages follow, else 0. */
 MELVANE_API int HasNextPage(void);
 /* One page of settled orders by transaction date; count 1 to 500. */
-MELVANE_API int QuerySettledOrderByPage(const char* beginDate, const char* endDate, int count, char** out);
+MELVANE_API int QuerySettledOrderByPage(const char* beginDate, const char* endDate, int count,
+                                        char** out);
 /* One page of settled orders by transaction date, with the bank's serial number. */
-MELVANE_API int QuerySettledOrderByPageSQ(const char* beginDate, const char* endDate, int count, char** out);
+MELVANE_API int QuerySettledOrderByPageSQ(const char* beginDate, const char* endDate, int count,
+                                          char** out);
 /* One page of settled orders by settlement date. */
-MELVANE_API int QuerySettledOrderBySettleDateByPage(const char* beginDate, const char* endDate, int count, char** out);
+MELVANE_API int QuerySettledOrderBySettleDateByPage(const char* beginDate, const char* endDate,
+                                                    int count, char** out);
 /* One page of settled orders by settlement date, with the bank's serial number. */
-MELVANE_API int QuerySettledOrderBySettleDateByPageSQ(const char* beginDate, const char* endDate, int count, char** out);
+MELVANE_API int QuerySettledOrderBySettleDateByPageSQ(const char* beginDate, const char* endDate,
+                                                      int count, char** out);
 /* One page of settled orders of one settlement date. */
 MELVANE_API int QueryTransactByPage(const char* date, int count, char** out);
 /* One page of settled orders of one settlement date, with the bank's serial number. */
@@ -83,41 +89,47 @@ MELVANE_API int QueryTransactByPageSQ(const char* date, int count, char** out);
 /* One page of unsettled orders. */
 MELVANE_API int QueryUnsettledOrderByPage(int count, char** out);
 /* One page of refunds; unlike the others it asks the server even after the last page. */
-MELVANE_API int QueryRefundByPage(const char* beginDate, const char* endDate, int count, char** out);
+MELVANE_API int QueryRefundByPage(const char* beginDate, const char* endDate, int count,
+                                  char** out);
 
 /* Order operations */
 
 /* Settles an order. */
 MELVANE_API int SettleOrder(const char* coNo, const char* billNo, const char* refNo);
 /* Settles a part of an order; a part amount that reads as 0 is rejected. */
-MELVANE_API int SettlePartOrder(const char* coNo, const char* billNo, const char* refNo, const char* partAmount);
+MELVANE_API int SettlePartOrder(const char* coNo, const char* billNo, const char* refNo,
+                                const char* partAmount);
 /* Cancels an order. */
 MELVANE_API int CancelOrder(const char* coNo, const char* billNo, const char* refNo);
 /* Refunds (part of) an order; the key is never sent, only a code derived from it. */
-MELVANE_API int RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc, const char* key);
+MELVANE_API int RefundOrder(const char* date, const char* billNo, const char* amount,
+                            const char* desc, const char* key);
 
 /* Signature checks of the bank's texts */
 
 /* Checks a whole bank notification against the bank's public key file. */
 MELVANE_API int CheckInfoFromBank(const char* keyPath, const char* message);
 /* Checks data against a signature in Star Base64 ("*" for "+"). */
-MELVANE_API int CheckSignatureFromBank(const char* keyPath, const char* data, const char* signature);
-/* Hands the bank's public key over as DER bytes; 1 on success (or when a key is already held), else 0. */
+MELVANE_API int CheckSignatureFromBank(const char* keyPath, const char* data,
+                                       const char* signature);
+/* Hands the bank's public key over as DER bytes; 1 on success (or when a key is already held), else
+ * 0. */
 MELVANE_API int LoadKey(const unsigned char* der, int length);
 
 /* Merchant codes */
 
 /* Builds a merchant code into out (NULL: a new result buffer for FreeBuffer). */
-MELVANE_API char* GenMerchantCode(const char* key, const char* date, const char* branchId, const char* coNo,
-                      const char* billNo, const char* amount, const char* merchantPara,
-                      const char* merchantUrl, const char* payer, const char* payee,
-                      const char* clientIp, const char* goodsType, const char* reserved,
-                      char* out);
+MELVANE_API char* GenMerchantCode(const char* key, const char* date, const char* branchId,
+                                  const char* coNo, const char* billNo, const char* amount,
+                                  const char* merchantPara, const char* merchantUrl,
+                                  const char* payer, const char* payee, const char* clientIp,
+                                  const char* goodsType, const char* reserved, char* out);
 #if defined(__i386__)
 /* Checks a merchant code's digest; 1 when it matches, else 0 (32-bit flavour only). */
-MELVANE_API int checkMerchantCode(const char* key, const char* date, const char* branchId, const char* coNo,
-                      const char* billNo, const char* amount, const char* merchantPara,
-                      const char* merchantUrl, const char* merchantCode);
+MELVANE_API int checkMerchantCode(const char* key, const char* date, const char* branchId,
+                                  const char* coNo, const char* billNo, const char* amount,
+                                  const char* merchantPara, const char* merchantUrl,
+                                  const char* merchantCode);
 #endif
 
 /* Buffers and errors */

@@ -26,7 +26,7 @@ struct CryptResult {
 };
 
 CryptResult Crypt(CCOperation op, CCAlgorithm alg, CCOptions options, const Data& key,
-                const Data* iv, const Data& in, size_t room) {
+                  const Data* iv, const Data& in, size_t room) {
   Data out(room);
   size_t moved = 0;
   const CCCryptorStatus status =
@@ -71,12 +71,12 @@ TEST_P(CCCryptKnownAnswerTest, MatchesTheOpensslTool) {
     const std::optional<Data> expected = RunOpenssl(args, plain);
     ASSERT_TRUE(expected) << c.name;
 
-    const CryptResult enc = Crypt(kCCEncrypt, c.alg, c.options, key, ecb ? nullptr : &iv, plain,
-                                length + block);
+    const CryptResult enc =
+        Crypt(kCCEncrypt, c.alg, c.options, key, ecb ? nullptr : &iv, plain, length + block);
     ASSERT_EQ(enc.status, kCCSuccess) << c.name << " length " << length;
     EXPECT_EQ(Hex(enc.out), Hex(*expected)) << c.name << " length " << length;
-    const CryptResult dec = Crypt(kCCDecrypt, c.alg, c.options, key, ecb ? nullptr : &iv, enc.out,
-                                enc.out.size());
+    const CryptResult dec =
+        Crypt(kCCDecrypt, c.alg, c.options, key, ecb ? nullptr : &iv, enc.out, enc.out.size());
     ASSERT_EQ(dec.status, kCCSuccess) << c.name << " length " << length;
     EXPECT_EQ(dec.out, plain);
   }
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CCCryptTest, NoIvIsAZeroIv) {
   const Data key = Bytes("bqrmhelk");
   const Data zero(8, 0);
-  const CryptResult withZero = Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, key, &zero,
-                                   Bytes("a"), 8);
-  const CryptResult withNone = Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, key,
-                                   nullptr, Bytes("a"), 8);
+  const CryptResult withZero =
+      Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, key, &zero, Bytes("a"), 8);
+  const CryptResult withNone =
+      Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, key, nullptr, Bytes("a"), 8);
   ASSERT_EQ(withNone.status, kCCSuccess);
   EXPECT_EQ(withNone.out, withZero.out);
   EXPECT_EQ(withNone.out.size(), 8u);
@@ -142,8 +142,8 @@ TEST(CCCryptTest, Failures) {
        kCCKeySizeError},
       {"IV shorter than a block", kCCEncrypt, kCCAlgorithmAES128, 1, key16, &shortIv, plain, 64,
        kCCParamError},
-      {"no padding, partial block", kCCEncrypt, kCCAlgorithmAES128, 0, key16, nullptr,
-       Bytes("abc"), 64, kCCAlignmentError},
+      {"no padding, partial block", kCCEncrypt, kCCAlgorithmAES128, 0, key16, nullptr, Bytes("abc"),
+       64, kCCAlignmentError},
       {"output room one byte short", kCCEncrypt, kCCAlgorithmAES128, 1, key16, nullptr, plain, 31,
        kCCBufferTooSmall},
       {"decrypting a partial block", kCCDecrypt, kCCAlgorithmAES128, 1, key16, nullptr,
@@ -182,9 +182,8 @@ TEST(CCCryptTest, WrongKeyFailsThePaddingCheckOrGivesOtherBytes) {
 
 TEST(CCCryptTest, LeavesTheDefaultLibraryContextAlone) {
   const int before = OSSL_PROVIDER_available(nullptr, "legacy");
-  const CryptResult enc =
-      Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, Bytes("bqrmhelk"), nullptr,
-          Bytes("a"), 8);
+  const CryptResult enc = Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding,
+                                Bytes("bqrmhelk"), nullptr, Bytes("a"), 8);
   ASSERT_EQ(enc.status, kCCSuccess);
   EXPECT_EQ(OSSL_PROVIDER_available(nullptr, "legacy"), before);
 }
@@ -195,15 +194,15 @@ TEST(WithoutLegacyProvider, SingleDesFailsCleanly) {
     GTEST_SKIP() << "runs only without the legacy provider";
   }
   EXPECT_EQ(Crypt(kCCEncrypt, kCCAlgorithmDES, kCCOptionPKCS7Padding, Bytes("bqrmhelk"), nullptr,
-                Bytes("a"), 8)
+                  Bytes("a"), 8)
                 .status,
             kCCUnimplemented);
   EXPECT_EQ(Crypt(kCCEncrypt, kCCAlgorithmAES128, kCCOptionPKCS7Padding, Data(16, 1), nullptr,
-                Bytes("a"), 16)
+                  Bytes("a"), 16)
                 .status,
             kCCSuccess);
   EXPECT_EQ(Crypt(kCCEncrypt, kCCAlgorithm3DES, kCCOptionPKCS7Padding, Data(24, 1), nullptr,
-                Bytes("a"), 8)
+                  Bytes("a"), 8)
                 .status,
             kCCSuccess);
 }

@@ -10,8 +10,12 @@ namespace foundation {
 namespace {
 
 TEST(Utf8Test, RoundTripsAndRejectsMalformedInput) {
-  const std::vector<std::string> texts = {"", "abc", "\xE2\x82\xAC", "\xC2\xA3\xC2\xA5",
-                                          "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80"};
+  const std::vector<std::string> texts = {"",
+                                          "abc",
+                                          "\xE2\x82\xAC",
+                                          "\xC2\xA3\xC2\xA5",
+                                          "\xE4\xB8\xAD\xE6\x96\x87",
+                                          "\xF0\x9F\x98\x80"};
   for (const std::string& t : texts) {
     const std::optional<std::u16string> s = StringWithUtf8(t);
     ASSERT_TRUE(s) << t;
@@ -75,10 +79,17 @@ TEST(FindTest, CaseInsensitiveAndLiteral) {
 
 TEST(IntValueTest, ReadsTheLeadingNumber) {
   const std::pair<std::u16string, int32_t> cases[] = {
-      {u"6", 6},           {u"  42px", 42},          {u"-17", -17},
-      {u"+8", 8},          {u"", 0},                 {u"abc", 0},
-      {u"- 5", 0},         {u"2147483647", INT32_MAX}, {u"99999999999", INT32_MAX},
-      {u"-99999999999", INT32_MIN}, {u"\t\n300", 300},
+      {u"6", 6},
+      {u"  42px", 42},
+      {u"-17", -17},
+      {u"+8", 8},
+      {u"", 0},
+      {u"abc", 0},
+      {u"- 5", 0},
+      {u"2147483647", INT32_MAX},
+      {u"99999999999", INT32_MAX},
+      {u"-99999999999", INT32_MIN},
+      {u"\t\n300", 300},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(IntValue(text), value) << *Utf8(text);
 }
@@ -94,15 +105,9 @@ TEST(PercentEscapesTest, EscapesEverythingButTheLegalCharacters) {
 
 TEST(PercentEscapesTest, ReplacesWellFormedEscapesOnly) {
   const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
-      {u"a%20b", u"a b"},
-      {u"%E2%82%ac", u"\u20AC"},
-      {u"a+b", u"a+b"},
-      {u"100%", std::nullopt},
-      {u"%4", std::nullopt},
-      {u"%zz", std::nullopt},
-      {u"%E4", std::nullopt},
-      {u"%C0%AF", std::nullopt},
-      {u"", u""},
+      {u"a%20b", u"a b"},      {u"%E2%82%ac", u"\u20AC"}, {u"a+b", u"a+b"},
+      {u"100%", std::nullopt}, {u"%4", std::nullopt},     {u"%zz", std::nullopt},
+      {u"%E4", std::nullopt},  {u"%C0%AF", std::nullopt}, {u"", u""},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(ReplacingPercentEscapes(text), expected) << *Utf8(text);

@@ -43,8 +43,7 @@ void Check(CURLcode code, const char* what) {
 
 }  // namespace
 
-Request::Request(const Connection& connection, std::string verb, std::string object,
-                 unsigned flags)
+Request::Request(const Connection& connection, std::string verb, std::string object, unsigned flags)
     : connection_(connection),
       verb_(std::move(verb)),
       object_(std::move(object)),

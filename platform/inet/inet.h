@@ -33,7 +33,7 @@ enum class AccessType {
 struct SessionOptions {
   std::string agent;  // sent as the User-Agent
   AccessType access = AccessType::kPreconfig;
-  std::string proxy;  // used with AccessType::kProxy
+  std::string proxy;          // used with AccessType::kProxy
   long connectTimeoutMs = 0;  // 0: libcurl's default
   long sendTimeoutMs = 0;     // longest wait for the peer to take data
   long receiveTimeoutMs = 0;  // longest wait for the peer to send data

@@ -79,8 +79,13 @@ TEST_F(KeychainTest, AddFindDeleteByTag) {
   ASSERT_EQ(SecItemCopyMatching(byRef, &found), errSecSuccess);
   EXPECT_EQ(found, byTag);
 
-  EXPECT_EQ(SecItemCopyMatching([] { KeyQuery q = Tagged("two"); q.returnRef = true; return q; }(),
-                                &found),
+  EXPECT_EQ(SecItemCopyMatching(
+                [] {
+                  KeyQuery q = Tagged("two");
+                  q.returnRef = true;
+                  return q;
+                }(),
+                &found),
             errSecItemNotFound);
 
   ASSERT_EQ(SecItemDelete(Tagged("one")), errSecSuccess);

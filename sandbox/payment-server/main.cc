@@ -1,8 +1,8 @@
 // The stand-in payment server as a program: it makes a throw-away authority
 // and a certificate for its address, writes the authority's certificate to a
 // file, prints where it listens and serves until interrupted.
-#include <signal.h>
 #include <arpa/inet.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -70,7 +70,8 @@ const std::string* Field(const std::vector<std::pair<std::string, std::string>>&
 std::string PercentDecode(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -148,7 +149,8 @@ bool ParseToken(const std::string& token, char kind, const std::string& query, s
   }
   const std::string prefix = std::string(1, kind) + " at=";
   const std::string suffix = "&q=" + query;
-  if (token.compare(0, prefix.size(), prefix) != 0 || token.size() < prefix.size() + suffix.size() ||
+  if (token.compare(0, prefix.size(), prefix) != 0 ||
+      token.size() < prefix.size() + suffix.size() ||
       token.compare(token.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
@@ -195,7 +197,8 @@ PaymentServer::PaymentServer(X509* cert, EVP_PKEY* key)
   // Without it the answer waits behind the session tickets for the client's
   // delayed acknowledgement: some 40 ms per command.
   http_->set_tcp_nodelay(true);
-  http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  http_->Post(".*",
+              [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
 }
 
 PaymentServer::~PaymentServer() { Stop(); }
@@ -276,8 +279,8 @@ void PaymentServer::LoadFile(const std::string& path) {
       AddUnsettled({f[1], f[2], f[3], f[4], f[5]});
     } else if (kind == "refund") {
       need(15);
-      AddRefund({f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12],
-                 f[13], f[14]});
+      AddRefund({f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13],
+                 f[14]});
     } else {
       throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown record kind");
     }
@@ -484,8 +487,8 @@ std::string PaymentServer::SettledPage(const Merchant& merchant, const Fields& f
   size_t offset = 0;
   if (!ParseToken(PercentDecode(*pos), 'S', query, offset)) return No(kBadPosition);
   return Page(rows, offset, count, 'S', query, [&](const SettledOrder& o) {
-    std::string out = Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType,
-                             o.fee});
+    std::string out =
+        Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
     out += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
     if (withSerial) out += Lines({o.bankSerialNo});
     return out;
@@ -542,8 +545,9 @@ std::string PaymentServer::SingleOrder(const Merchant& merchant, const Fields& f
   for (const SettledOrder& o : settled_) {
     if (o.coNo == merchant.coNo && o.tradeDate == *date && o.billNo == *billNo) {
       std::string out = Lines({o.billNo, o.tradeDate, o.amount, o.status, o.cardType});
-      if (full) out += Lines({o.processDate, o.fee, o.bankAcceptDate, o.bankAcceptTime,
-                              o.merchantPara, o.bankSerialNo});
+      if (full)
+        out += Lines({o.processDate, o.fee, o.bankAcceptDate, o.bankAcceptTime, o.merchantPara,
+                      o.bankSerialNo});
       return Yes(out);
     }
   }

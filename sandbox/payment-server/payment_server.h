@@ -81,10 +81,10 @@ struct RefundRecord {
 // What the server does with the next request of a command instead of
 // answering it itself.
 struct ScriptedAnswer {
-  std::string body;                     // the answer body as sent
-  int status = 200;                     // HTTP status
-  std::chrono::milliseconds delay{0};   // wait this long before answering
-  bool drop = false;                    // close the connection after the headers
+  std::string body;                    // the answer body as sent
+  int status = 200;                    // HTTP status
+  std::chrono::milliseconds delay{0};  // wait this long before answering
+  bool drop = false;                   // close the connection after the headers
 };
 
 struct RecordedRequest {

@@ -3,7 +3,6 @@
 #include "sandbox/payment-server/payment_server.h"
 
 #include <openssl/evp.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,14 +107,15 @@ struct TypeCase {
 };
 
 TEST_F(ServerCommandTest, RecordTypesChooseDateAndFields) {
-  const std::vector<TypeCase> cases = {
-      {0, 9, "20240301"}, {1, 8, "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5"},
-      {2, 10, "20240301"}, {3, 9, "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5"}};
+  const std::vector<TypeCase> cases = {{0, 9, "20240301"},
+                                       {1, 8, "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5"},
+                                       {2, 10, "20240301"},
+                                       {3, 9, "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5"}};
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.type);
     // 20240302 is the trade date of one order and the settlement date of two.
-    const std::string params = "BeginDate=20240302&EndDate=20240302&type=" +
-                               std::to_string(c.type) + "&Version=1";
+    const std::string params =
+        "BeginDate=20240302&EndDate=20240302&type=" + std::to_string(c.type) + "&Version=1";
     const auto pages = AllPages("DirectQuerySettledOrderByPage", params, 100);
     ASSERT_EQ(pages.size(), 1u);
     const auto f = Fields(pages[0]);
@@ -132,7 +132,8 @@ TEST_F(ServerCommandTest, UnsettledAndRefundPages) {
   ASSERT_EQ(unsettled.size(), 2u);
   EXPECT_EQ(Fields(unsettled[0] + unsettled[1]).size(), 12u);
 
-  auto refunds = AllPages("DirectQueryRefundByDate", "BeginDate=20240301&EndDate=20240331&Version=1", 10);
+  auto refunds =
+      AllPages("DirectQueryRefundByDate", "BeginDate=20240301&EndDate=20240331&Version=1", 10);
   ASSERT_EQ(refunds.size(), 1u);
   const auto f = Fields(refunds[0]);
   ASSERT_EQ(f.size(), 13u);
@@ -159,8 +160,8 @@ TEST_F(ServerCommandTest, SingleOrder) {
       {"settled", "Version=1&CoNo=0000549999&Date=20240301&BillNo=0301000002", 0, 5},
       {"settled, full", "Version=1&CoNo=Full&Date=20240301&BillNo=0301000002", 0, 11},
       {"unsettled", "Version=1&CoNo=0000549999&Date=20240310&BillNo=0310000001", 0, 5},
-      {"another merchant's order", "Version=1&CoNo=0000549999&Date=20240304&BillNo=0304000101",
-       99, 0},
+      {"another merchant's order", "Version=1&CoNo=0000549999&Date=20240304&BillNo=0304000101", 99,
+       0},
       {"wrong date", "Version=1&CoNo=0000549999&Date=20240302&BillNo=0301000002", 99, 0},
   };
   for (const SingleCase& c : cases) {
@@ -195,8 +196,7 @@ TEST_F(ServerCommandTest, SettlePartSettleAndCancel) {
        "CoNo=0000549999&BillNo=0311000001&RefNo=6224010000311001&PartAmount=500.5", 0, "2",
        "500.50"},
       {"already settled", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=6224010000310001&Validate=Y", 99, nullptr,
-       nullptr},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=6224010000310001&Validate=Y", 99, nullptr, nullptr},
       {"wrong reference", "DirectSettleOrder",
        "CoNo=0000549999&BillNo=0310000001&RefNo=1&Validate=Y", 99, nullptr, nullptr},
   };
@@ -219,8 +219,7 @@ TEST_F(ServerCommandTest, RefundChecksTheVerificationCode) {
                    "0301000001" + amount + desc);
   };
   auto params = [&](const std::string& amount, const std::string& code) {
-    return "Date=20240301&BillNo=0301000001&Amount=" + amount + "&Desc=" + desc +
-           "&VCode=" + code;
+    return "Date=20240301&BillNo=0301000001&Amount=" + amount + "&Desc=" + desc + "&VCode=" + code;
   };
   std::string out;
   EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("wrong key", "28.00")), out), 99);

@@ -1,11 +1,10 @@
 #include "sandbox/testing/pki.h"
 
+#include <arpa/inet.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
 
 #include <atomic>
 #include <fstream>
@@ -53,8 +52,7 @@ CertPtr NewCert(const std::string& commonName, EVP_PKEY* key, long notBeforeSecs
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>("Sandbox"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1,
-                             0);
+                             reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
   Require(X509_set_pubkey(cert.get(), key) == 1, "setting the public key");
   return cert;
 }
@@ -80,8 +78,8 @@ Credentials TestCa::Issue(const std::string& host, bool expired) const {
                      : NewCert(host, out.key.get(), -kDay, 365 * kDay);
   X509_set_issuer_name(out.cert.get(), X509_get_subject_name(ca_.cert.get()));
   unsigned char addr[16];
-  const bool isIp = inet_pton(AF_INET, host.c_str(), addr) == 1 ||
-                    inet_pton(AF_INET6, host.c_str(), addr) == 1;
+  const bool isIp =
+      inet_pton(AF_INET, host.c_str(), addr) == 1 || inet_pton(AF_INET6, host.c_str(), addr) == 1;
   const std::string san = (isIp ? "IP:" : "DNS:") + host;
   AddExtension(out.cert.get(), ca_.cert.get(), NID_subject_alt_name, san.c_str());
   AddExtension(out.cert.get(), ca_.cert.get(), NID_basic_constraints, "CA:FALSE");

@@ -50,8 +50,7 @@ void PaymentServerTest::TearDown() {
   if (server_) server_->Stop();
 }
 
-std::unique_ptr<PaymentServer> PaymentServerTest::StartServer(const std::string& host,
-                                                              bool expired,
+std::unique_ptr<PaymentServer> PaymentServerTest::StartServer(const std::string& host, bool expired,
                                                               const std::string& certHost) {
   const Credentials creds = Ca().Issue(certHost.empty() ? host : certHost, expired);
   auto server = std::make_unique<PaymentServer>(creds.cert.get(), creds.key.get());

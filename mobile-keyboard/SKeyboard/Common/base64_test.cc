@@ -78,9 +78,9 @@ TEST(Base64Test, DecodesTheStandardAlphabet) {
       {u"QQ_=", Data{0x41}},
       {u"A===", Data()},
       {u"+/8=", Data{0xFB, 0xFF}},
-      {u"*-8_", Data{0x00, 0x0F}},  // "*" and "-" are not decoded: they count as "A"
+      {u"*-8_", Data{0x00, 0x0F}},             // "*" and "-" are not decoded: they count as "A"
       {u"Y\u00E9I=", Data{0x60, 0x00, 0x08}},  // bytes beyond ASCII count as "A"; the count
-                                              // is in characters, so "=" is not read
+                                               // is in characters, so "=" is not read
       {u"", Data()},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(Base64::decode(c.text), c.bytes) << N(c.text);
@@ -112,13 +112,13 @@ struct WebCase {
 TEST(WebBase64EncodeTest, WritesNoMoreThanTheOutputSize) {
   const WebCase cases[] = {
       {"abc", 4, 4, "YWJj"},
-      {"abc", 5, 4, "YWJj#"},       // room for the NUL only at o < size - 1
+      {"abc", 5, 4, "YWJj#"},  // room for the NUL only at o < size - 1
       {"abc", 6, 4, std::string("YWJj\0#", 6)},
       {"ab", 4, 4, "YWI_"},
       {"ab", 6, 4, std::string("YWI_\0#", 6)},
       {"ab", 3, 0, "###"},
       {"a", 4, 4, "YQ__"},
-      {"abcd", 4, 0, "YWJj"},       // the first group, then no room for the rest
+      {"abcd", 4, 0, "YWJj"},  // the first group, then no room for the rest
       {"abcd", 8, 8, "YWJjZA__"},
       {"\xFB\xFF", 4, 4, "*-8_"},
       {"", 4, 0, "####"},

@@ -107,10 +107,10 @@ TEST(PasswordEncryptionTest, WrongPasswordFailsOrGivesOtherBytes) {
 TEST(GeneralWrapperTest, DesOfTheInputBufferMatchesTheOpensslTool) {
   // One typed character, padded, under the buffer's key with a zero IV.
   for (const std::string character : {"a", "1", "\xE2\x82\xAC"}) {
-    const std::optional<Data> expected = RunOpenssl(
-        {"enc", "-des-cbc", "-K", Hex(Bytes(TASTRA_DES_KEY)), "-iv", "0000000000000000",
-         "-provider", "legacy", "-provider", "default"},
-        Bytes(character));
+    const std::optional<Data> expected =
+        RunOpenssl({"enc", "-des-cbc", "-K", Hex(Bytes(TASTRA_DES_KEY)), "-iv", "0000000000000000",
+                    "-provider", "legacy", "-provider", "default"},
+                   Bytes(character));
     ASSERT_TRUE(expected);
     const std::optional<Data> entry =
         Encrypt::encryptData(Bytes(character), kDES, kPKCS7, desKey, 8, std::nullopt, nullptr);
@@ -178,13 +178,13 @@ TEST(GeneralWrapperTest, ShortKeysAndIvsFailWithTheWrappersError) {
   };
   for (const Case& c : cases) {
     Error error;
-    EXPECT_FALSE(Encrypt::encryptData(Bytes("data"), c.algorithm, kPKCS7, c.key, c.keySize, c.iv,
-                                      &error))
+    EXPECT_FALSE(
+        Encrypt::encryptData(Bytes("data"), c.algorithm, kPKCS7, c.key, c.keySize, c.iv, &error))
         << c.what;
     ExpectError(error, u"Encrypt", u"Encrypt Error");
     error = Error();
-    EXPECT_FALSE(Encrypt::decryptData(Data(16, 1), c.algorithm, kPKCS7, c.key, c.keySize, c.iv,
-                                      &error))
+    EXPECT_FALSE(
+        Encrypt::decryptData(Data(16, 1), c.algorithm, kPKCS7, c.key, c.keySize, c.iv, &error))
         << c.what;
     ExpectError(error, u"Decrypt", u"Decrypt Error");
   }
@@ -235,7 +235,10 @@ TEST(GenerateRsaPublicKeyTest, BuildsTheDerThatOpensslReadsBack) {
       {m128, std::nullopt, 140, {0x30, 0x81, 0x89, 0x02, 0x81, 0x81, 0x00, 0xC0}, "010001"},
       {m64, std::nullopt, 73, {0x30, 0x47, 0x02, 0x40, 0x40}, "010001"},
       {m64, Data{0x03}, 71, {0x30, 0x45, 0x02, 0x40, 0x40}, "03"},
-      {m300, Data{0x01, 0x00, 0x01}, 313, {0x30, 0x82, 0x01, 0x35, 0x02, 0x82, 0x01, 0x2C, 0x5A},
+      {m300,
+       Data{0x01, 0x00, 0x01},
+       313,
+       {0x30, 0x82, 0x01, 0x35, 0x02, 0x82, 0x01, 0x2C, 0x5A},
        "010001"},
   };
   for (const Case& c : cases) {

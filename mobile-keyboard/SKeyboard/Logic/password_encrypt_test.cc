@@ -45,7 +45,9 @@ TEST(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
       {u"\u4E2D\u6587", u"ab12345", "AAA12345\xE4\xB8\xAD\xE6\x96\x87"},
       {u"\u20AC\u2022", u"12345", "AAA12345\xE2\x82\xAC\xE2\x80\xA2"},
       {u"\u00A3\u00A5", u"12345", "AAA12345\xC2\xA3\xC2\xA5"},
-      {u"x", u"no\u4E2D\u6587abc", "AAA\xE4\xB8\xAD\xE6\x96\x87" "abcx"},
+      {u"x", u"no\u4E2D\u6587abc",
+       "AAA\xE4\xB8\xAD\xE6\x96\x87"
+       "abcx"},
       {std::u16string(109, u'p'), u"12345", "AAA12345" + std::string(109, 'p')},
   };
   for (const BlockCase& c : cases) {

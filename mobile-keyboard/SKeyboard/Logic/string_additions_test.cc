@@ -36,12 +36,9 @@ TEST(StringAdditionsTest, Comparisons) {
     bool caseInsensitiveEqual;
   };
   const Case cases[] = {
-      {u"same", u"same", 0, 0, true},
-      {u"2.10", u"2.9", -1, 1, false},
-      {u"2.9", u"2.10", 1, -1, false},
-      {u"1.0.0", u"1.0.0", 0, 0, true},
-      {u"NUMBER", u"number", -1, -1, true},
-      {u"Number_Dot", u"number_dot", -1, -1, true},
+      {u"same", u"same", 0, 0, true},          {u"2.10", u"2.9", -1, 1, false},
+      {u"2.9", u"2.10", 1, -1, false},         {u"1.0.0", u"1.0.0", 0, 0, true},
+      {u"NUMBER", u"number", -1, -1, true},    {u"Number_Dot", u"number_dot", -1, -1, true},
       {u"number", u"number_x", -1, -1, false},
   };
   for (const Case& c : cases) {
@@ -105,15 +102,16 @@ TEST(StringAdditionsTest, HmacSha1OfTexts) {
     foundation::Data digest;
   };
   const Case cases[] = {
-      {u"Jefe", u"what do ya want for nothing?",
-       {0xef, 0xfc, 0xdf, 0x6a, 0xe5, 0xeb, 0x2f, 0xa2, 0xd2, 0x74,
-        0x16, 0xd5, 0xf1, 0x84, 0xdf, 0x9c, 0x25, 0x9a, 0x7c, 0x79}},
-      {std::u16string(20, u'\x0c'), u"Test With Truncation",
+      {u"Jefe", u"what do ya want for nothing?", {0xef, 0xfc, 0xdf, 0x6a, 0xe5, 0xeb, 0x2f,
+                                                  0xa2, 0xd2, 0x74, 0x16, 0xd5, 0xf1, 0x84,
+                                                  0xdf, 0x9c, 0x25, 0x9a, 0x7c, 0x79}},
+      {std::u16string(20, u'\x0c'),
+       u"Test With Truncation",
        {0x4c, 0x1a, 0x03, 0x42, 0x4b, 0x55, 0xe0, 0x7f, 0xe7, 0xf2,
         0x7b, 0xe1, 0xd5, 0x8b, 0xb9, 0x32, 0x4a, 0x9a, 0x5a, 0x04}},
-      {std::u16string(20, u'\x0b'), u"Hi There",
-       {0xb6, 0x17, 0x31, 0x86, 0x55, 0x05, 0x72, 0x64, 0xe2, 0x8b,
-        0xc0, 0xb6, 0xfb, 0x37, 0x8c, 0x8e, 0xf1, 0x46, 0xbe, 0x00}},
+      {std::u16string(20, u'\x0b'), u"Hi There", {0xb6, 0x17, 0x31, 0x86, 0x55, 0x05, 0x72,
+                                                  0x64, 0xe2, 0x8b, 0xc0, 0xb6, 0xfb, 0x37,
+                                                  0x8c, 0x8e, 0xf1, 0x46, 0xbe, 0x00}},
   };
   for (const Case& c : cases) {
     const std::optional<std::u16string> mac = hmac_sha1(c.key, c.text);

@@ -13,11 +13,30 @@ using test::N;
 
 TEST(KeyCodesTest, IndexOfAByte) {
   const std::pair<char, int64_t> cases[] = {
-      {'1', 0},  {'0', 9},   {'a', 10},  {'q', 26},  {'z', 35},  {'A', 36},
-      {'Q', 52}, {'X', 59},  {'Z', 61},  {'[', 62},  {'>', 77},  {'\xEA', 78},
-      {'\xED', 81}, {'.', 82}, {'-', 87}, {'"', 96}, {'\\', 73}, {'|', 74},
+      {'1', 0},
+      {'0', 9},
+      {'a', 10},
+      {'q', 26},
+      {'z', 35},
+      {'A', 36},
+      {'Q', 52},
+      {'X', 59},
+      {'Z', 61},
+      {'[', 62},
+      {'>', 77},
+      {'\xEA', 78},
+      {'\xED', 81},
+      {'.', 82},
+      {'-', 87},
+      {'"', 96},
+      {'\\', 73},
+      {'|', 74},
       // Not in the table: the same 0 as "1".
-      {' ', 0},  {'\0', 0},  {'\x80', 0}, {'`', 0},  {'\xFF', 0},
+      {' ', 0},
+      {'\0', 0},
+      {'\x80', 0},
+      {'`', 0},
+      {'\xFF', 0},
   };
   for (const auto& [c, index] : cases) {
     EXPECT_EQ(GetIndexUsingChar(c), index) << static_cast<int>(static_cast<unsigned char>(c));
@@ -26,13 +45,14 @@ TEST(KeyCodesTest, IndexOfAByte) {
 
 TEST(KeyCodesTest, IndexOfAText) {
   const std::pair<std::u16string, int64_t> cases[] = {
-      {u"\u20AC", 78}, {u"\u00A3", 79}, {u"\u00A5", 80}, {u"\u2022", 81},
-      {u"q", 26},      {u"Q", 52},      {u"abc", 10},    {u"", 0},
+      {u"\u20AC", 78},    {u"\u00A3", 79},
+      {u"\u00A5", 80},    {u"\u2022", 81},
+      {u"q", 26},         {u"Q", 52},
+      {u"abc", 10},       {u"", 0},
       {u"\u00E9", 0},                       // first UTF-8 byte 0xC3 is not in the table
-      {u"\uA000", 78}, {u"\uD7FF", 81},    // lead bytes 0xEA and 0xED
+      {u"\uA000", 78},    {u"\uD7FF", 81},  // lead bytes 0xEA and 0xED
       {u"\u20ACx", 0},                      // not exactly the euro sign: its lead byte 0xE2
-      {u"\U0001F600", 0},
-      {std::u16string(1, u'\xDC00'), 0},    // an unpaired surrogate has no byte
+      {u"\U0001F600", 0}, {std::u16string(1, u'\xDC00'), 0},  // an unpaired surrogate has no byte
   };
   for (const auto& [text, index] : cases) EXPECT_EQ(GetIndexUsingString(text), index) << N(text);
 }
@@ -55,9 +75,9 @@ TEST(KeyCodesTest, CodesRoundTripBothRanges) {
 
 TEST(KeyCodesTest, TextOfACode) {
   const std::pair<int32_t, std::u16string> cases[] = {
-      {0, u"1"},    {9, u"0"},   {255, u"1"},       {264, u"0"},   {342, u"-"},
+      {0, u"1"},        {9, u"0"},       {255, u"1"},     {264, u"0"},     {342, u"-"},
       {333, u"\u20AC"}, {78, u"\u20AC"}, {79, u"\u00A3"}, {80, u"\u00A5"}, {81, u"\u2022"},
-      {351, u"\""}, {96, u"\""}, {73, u"\\"},
+      {351, u"\""},     {96, u"\""},     {73, u"\\"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(GetStringUsingIndex(code), text) << code;
   EXPECT_EQ(GetCharacterUsingIndex(333), '\xEA');
