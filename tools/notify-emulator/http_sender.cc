@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/inet/inet.h"
 #include "tools/notify-emulator/notify_texts.h"

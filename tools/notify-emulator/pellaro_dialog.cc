@@ -36,6 +36,8 @@ CPellaroDlg::CPellaroDlg(QWidget* parent)
 
   m_buttonSend->setDefault(true);
   m_editResult->setReadOnly(true);
+  m_editResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_editResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_editPage->setReadOnly(true);
   m_editPage->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_editPage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -143,7 +143,7 @@ TEST_F(PellaroTest, UrlRules) {
 
 TEST_F(PellaroTest, StatusOtherThan200FailsWithItsNumber) {
   StartServer(SHIPPED_PUBLIC_KEY);
-  for (int status : {404, 500, 204}) {
+  for (int status : {500, 204, 404}) {
     server_->Script("/recv_notify.asp", {status, "not the page", "", false});
     dialog_.m_editPage->setPlainText("old page");
     Send("http://" + host_ + "/recv_notify.asp?" + kSample);

@@ -1,6 +1,6 @@
 #include "tools/notify-emulator/send_notification.h"
 
-#include <exception>
+#include <string>
 
 #include "tools/notify-emulator/http_sender.h"
 #include "tools/notify-emulator/notify_texts.h"
@@ -52,7 +52,7 @@ SendOutcome SendNotification(const std::string& url) {
   try {
     return Send(url);
   } catch (...) {
-    // Whatever else goes wrong while sending, for want of memory say.
+    // Anything else that goes wrong while sending, running out of memory say.
     return {texts::kUnknownError, ""};
   }
 }
