@@ -60,7 +60,7 @@ std::string ScriptNumber(double value) {
   return text;
 }
 
-QString Qt(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString ToQString(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
@@ -122,19 +122,19 @@ WebPage::~WebPage() {
 
 void WebPage::setDelegate(WebPageDelegate* delegate) { impl_->page->setDelegate(delegate); }
 
-void WebPage::loadUrl(const std::string& url) { impl_->page->load(QUrl(Qt(url))); }
+void WebPage::loadUrl(const std::string& url) { impl_->page->load(QUrl(ToQString(url))); }
 
 void WebPage::loadHtml(const std::string& html, const std::string& baseUrl) {
-  impl_->page->setHtml(Qt(html), QUrl(Qt(baseUrl)));
+  impl_->page->setHtml(ToQString(html), QUrl(ToQString(baseUrl)));
 }
 
 void WebPage::evaluateJavaScript(const std::string& script, ScriptResult done) {
   if (!done) {
-    impl_->page->runJavaScript(Qt(script));
+    impl_->page->runJavaScript(ToQString(script));
     return;
   }
   impl_->page->runJavaScript(
-      Qt(script), [done = std::move(done)](const QVariant& value) { done(TextOf(value)); });
+      ToQString(script), [done = std::move(done)](const QVariant& value) { done(TextOf(value)); });
 }
 
 Point WebPage::contentOffset() const {
@@ -143,9 +143,9 @@ Point WebPage::contentOffset() const {
 }
 
 void WebPage::setContentOffset(const Point& offset, bool animated) {
-  impl_->page->runJavaScript(Qt("window.scrollTo({left: " + ScriptNumber(offset.x) +
-                                ", top: " + ScriptNumber(offset.y) + ", behavior: '" +
-                                (animated ? "smooth" : "instant") + "'})"));
+  impl_->page->runJavaScript(ToQString("window.scrollTo({left: " + ScriptNumber(offset.x) +
+                                       ", top: " + ScriptNumber(offset.y) + ", behavior: '" +
+                                       (animated ? "smooth" : "instant") + "'})"));
 }
 
 Rect WebPage::frame() const {
@@ -164,7 +164,7 @@ void WebPage::setFrame(const Rect& frame) {
 
 bool WebPage::saveImage(const std::string& path) const {
   if (!impl_->view) return false;
-  return impl_->view->grab().save(Qt(path), "PNG");
+  return impl_->view->grab().save(ToQString(path), "PNG");
 }
 
 QWidget* WidgetOf(WebPage& page) { return page.impl_->view.data(); }

@@ -91,7 +91,9 @@ class WebPage {
   Rect frame() const;
   void setFrame(const Rect& frame);
 
-  // Writes the view's picture as a PNG file; false when it cannot.
+  // Writes the view's picture, as the engine last drew it, as a PNG file;
+  // false when it cannot. What the page changed a moment ago may not show
+  // yet: the engine draws on its own schedule.
   bool saveImage(const std::string& path) const;
 
  private:
