@@ -32,6 +32,18 @@ QMessageBox* MakeBox(QWidget* owner, const Box& box) {
       mb->setEscapeButton(QMessageBox::Cancel);
       break;
   }
+  // The buttons speak the boxes' language, as the system's boxes did.
+  const struct {
+    QMessageBox::StandardButton button;
+    const char* text;
+  } labels[] = {{QMessageBox::Ok, "确定"},
+                {QMessageBox::Yes, "是(&Y)"},
+                {QMessageBox::No, "否(&N)"},
+                {QMessageBox::Retry, "重试(&R)"},
+                {QMessageBox::Cancel, "取消"}};
+  for (const auto& l : labels) {
+    if (QAbstractButton* b = mb->button(l.button)) b->setText(QString::fromUtf8(l.text));
+  }
   return mb;
 }
 

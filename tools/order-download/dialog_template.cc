@@ -77,8 +77,11 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
 
 QFont DialogFont(const char* face, int points) {
   QFont font;
-  font.setFamilies({QString::fromUtf8(face), QStringLiteral("WenQuanYi Zen Hei"),
-                    QStringLiteral("WenQuanYi Micro Hei")});
+  // The monospaced cut first: like the resources' face it gives Latin
+  // characters half the width of Chinese ones, so texts fit where they were
+  // laid out.
+  font.setFamilies({QString::fromUtf8(face), QStringLiteral("WenQuanYi Zen Hei Mono"),
+                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei")});
   font.setPointSize(points);
   return font;
 }
