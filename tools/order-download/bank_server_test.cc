@@ -67,7 +67,8 @@ void AddSettledOrders(sandbox::PaymentServer& server, int n) {
     sandbox::SettledOrder o;
     o.coNo = kTestMerchant.coNo;
     o.tradeDate = "202403" + Digits(day, 2);
-    o.processDate = "202403" + Digits(day + 1, 2);
+    // Every other order settled on 20240315, so that date spans pages.
+    o.processDate = i % 2 == 0 ? "20240315" : "202403" + Digits(day + 1, 2);
     o.amount = Money(cents);
     o.billNo = "9" + Digits(i, 9);
     o.status = std::to_string(i % 4);

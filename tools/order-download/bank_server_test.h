@@ -19,7 +19,8 @@ namespace halvet {
 extern const sandbox::Merchant kTestMerchant;
 
 // Made-up records for the server, numbered from 1: settled orders traded
-// on 20240301 to 20240328 and settled the day after, of every status;
+// on 20240301 to 20240328, every other one settled on 20240315 and the rest
+// the day after, of every status;
 // unsettled orders; refunds made on 20240305 to 20240309.
 void AddSettledOrders(sandbox::PaymentServer& server, int n);
 void AddUnsettledOrders(sandbox::PaymentServer& server, int n);
