@@ -22,8 +22,7 @@ const DialogTemplate& Template() {
       {
           {"IDR_MAINFRAME", -1, ControlKind::kIcon, 11, 17, 20, 20, "", kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 40, 10, 119, 8, "Halvet 1.0 版", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 40, 25, 119, 8,
-           "版本 1.0.0.1", kNoStyle, 0},
+          {"IDC_STATIC", -1, ControlKind::kStatic, 40, 25, 119, 8, "版本 1.0.0.1", kNoStyle, 0},
           {"IDOK", 1, ControlKind::kDefPushButton, 178, 7, 50, 14, "确定", kNoStyle, 0},
       }};
   return t;

@@ -171,9 +171,9 @@ ExpectedFiles ExpectedRefunds(const sandbox::PaymentServer& server, const std::s
   long long refunds = 0, fees = 0;
   for (const sandbox::RefundRecord& r : server.Refunds()) {
     if (r.refundDate < begin || r.refundDate > end) continue;
-    out.data += Join({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency,
-                      r.refundAmount, r.feeAmount, r.bankAcceptDate, r.bankAcceptTime,
-                      r.operatorNo, r.refundDate, r.refundTime, r.refundDesc});
+    out.data += Join({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
+                      r.feeAmount, r.bankAcceptDate, r.bankAcceptTime, r.operatorNo, r.refundDate,
+                      r.refundTime, r.refundDesc});
     ++count;
     refunds += Cents(r.refundAmount);
     fees += Cents(r.feeAmount);

@@ -33,8 +33,8 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
     case ControlKind::kEdit: {
       auto* edit = new QLineEdit(text, parent);
       if (c.style & kNumber) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
       }
       if (c.style & kPassword) edit->setEchoMode(QLineEdit::Password);
       if (c.limit > 0) edit->setMaxLength(c.limit);
@@ -88,8 +88,8 @@ QFont DialogFont(const char* face, int points) {
 
 QSize DialogBaseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int width =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int width = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return QSize((width / 26 + 1) / 2, metrics.height());
 }
 

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <QUrl>
 #include <QValidator>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "gtest/gtest.h"
 #include "tools/order-download/about_dlg.h"
@@ -78,10 +78,10 @@ TEST(DialogUnitsTest, ConvertedFromTheFontsMetrics) {
   const QFontMetrics metrics(font);
   EXPECT_EQ(base.height(), metrics.height());
   EXPECT_GT(base.width(), 0);
-  EXPECT_LE(std::abs(base.width() * 52 -
-                     metrics.horizontalAdvance(
-                         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
-            52);
+  EXPECT_LE(
+      std::abs(base.width() * 52 - metrics.horizontalAdvance(QStringLiteral(
+                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
+      52);
 }
 
 TEST(DialogFontTest, ChineseFallsBackToTheInstalledFont) {
@@ -139,8 +139,11 @@ TEST(LoginDialogTest, FollowsTheResource) {
   const struct {
     int id;
     const char* text;
-  } labels[] = {{1001, "分行号："}, {1002, "商户号："}, {1004, "商户密码："},
-                {1007, "代理服务器："}, {1010, "用户号："}};
+  } labels[] = {{1001, "分行号："},
+                {1002, "商户号："},
+                {1004, "商户密码："},
+                {1007, "代理服务器："},
+                {1010, "用户号："}};
   for (const auto& l : labels) EXPECT_EQ(Text(dlg.Control(l.id)), QString::fromUtf8(l.text));
 
   // A fresh dialog: "9999" as the user number, the other fields empty.
@@ -204,9 +207,9 @@ TEST(DownloadDialogTest, FollowsTheResource) {
   EXPECT_EQ(dlg.size(), Px(dlg, 0, 0, 224, 235).size());
   EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
   const std::vector<std::string> chain = {
-      "IDC_BY_TRADE_DATE", "IDC_BY_SETTLE_DATE", "IDC_UNSETTLED",    "IDC_REFUNDS",
-      "IDC_KEEP_SERIAL",   "IDC_BEGIN_DATE",     "IDC_END_DATE",     "IDC_SETTLE_DATE",
-      "IDC_REFUND_BEGIN",  "IDC_REFUND_END",     "IDOK",             "IDCANCEL",
+      "IDC_BY_TRADE_DATE", "IDC_BY_SETTLE_DATE", "IDC_UNSETTLED", "IDC_REFUNDS",
+      "IDC_KEEP_SERIAL",   "IDC_BEGIN_DATE",     "IDC_END_DATE",  "IDC_SETTLE_DATE",
+      "IDC_REFUND_BEGIN",  "IDC_REFUND_END",     "IDOK",          "IDCANCEL",
       "IDC_HELP_BUTTON"};
   EXPECT_EQ(TabChain(dlg), chain);
   const struct {
@@ -439,9 +442,9 @@ TEST(MessageBoxTest, RealBoxOwnedByADialog) {
 TEST(MessageBoxTest, RealBoxOwnedByNoWindowLeavesTheDialogsUsable) {
   QtBoxPresenter presenter;
   std::optional<BoxAnswer> answer;
-  presenter.Open({"下载定单出错：Communication failed", "Halvet", BoxButtons::kRetryCancel,
-                  BoxIcon::kNone},
-                 [&](BoxAnswer a) { answer = a; });
+  presenter.Open(
+      {"下载定单出错：Communication failed", "Halvet", BoxButtons::kRetryCancel, BoxIcon::kNone},
+      [&](BoxAnswer a) { answer = a; });
   QMessageBox* box = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* mb = qobject_cast<QMessageBox*>(w); mb != nullptr && mb->isVisible()) box = mb;
@@ -456,8 +459,8 @@ TEST(MessageBoxTest, RealBoxOwnedByNoWindowLeavesTheDialogsUsable) {
 
   // Closed by the program: no answer comes.
   answer.reset();
-  const auto dismiss = presenter.Open({"x", "y", BoxButtons::kOk, BoxIcon::kStop},
-                                      [&](BoxAnswer a) { answer = a; });
+  const auto dismiss =
+      presenter.Open({"x", "y", BoxButtons::kOk, BoxIcon::kStop}, [&](BoxAnswer a) { answer = a; });
   dismiss();
   QApplication::processEvents();
   EXPECT_FALSE(answer.has_value());

@@ -46,8 +46,8 @@ const DialogTemplate& Template() {
           // command, which Enter gives while no other button has the focus.
           {"IDOK", 1, ControlKind::kDefPushButton, 27, 181, 50, 14, "下载订单", kNoStyle, 0},
           {"IDCANCEL", 2, ControlKind::kPushButton, 91, 181, 48, 14, "关  闭", kNoStyle, 0},
-          {"IDC_HELP_BUTTON", IDC_HELP_BUTTON, ControlKind::kPushButton, 153, 181, 48, 14,
-           "帮  助", kNoStyle, 0},
+          {"IDC_HELP_BUTTON", IDC_HELP_BUTTON, ControlKind::kPushButton, 153, 181, 48, 14, "帮  助",
+           kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 28, 32, 57, 8, "交易日期范围：", kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 141, 32, 9, 8, "至", kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 28, 77, 41, 8, "结帐日期：", kNoStyle, 0},
@@ -96,8 +96,8 @@ void CDownloadDlg::UpdateData(bool save) {
     std::string* member;
   };
   const Field fields[] = {
-      {IDC_SETTLE_DATE, &m_form.m_strSettleDate},   {IDC_BEGIN_DATE, &m_form.m_strBeginDate},
-      {IDC_END_DATE, &m_form.m_strEndDate},         {IDC_REFUND_BEGIN, &m_form.m_strRefundBegin},
+      {IDC_SETTLE_DATE, &m_form.m_strSettleDate}, {IDC_BEGIN_DATE, &m_form.m_strBeginDate},
+      {IDC_END_DATE, &m_form.m_strEndDate},       {IDC_REFUND_BEGIN, &m_form.m_strRefundBegin},
       {IDC_REFUND_END, &m_form.m_strRefundEnd},
   };
   auto* keepSerial = Item<QCheckBox>(IDC_KEEP_SERIAL);

@@ -4,8 +4,9 @@
 
 #include <charconv>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <vector>
@@ -137,30 +138,43 @@ double ReadNumber(std::string_view field) {
   bool negative = false;
   if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   const size_t mantissa = i;
+  // Digits read as one integer on the way, for the common short amount.
+  unsigned long long whole = 0;
   size_t digits = 0;
-  while (i < n && IsDigit(field[i])) ++i, ++digits;
+  int fraction = 0;
+  while (i < n && IsDigit(field[i])) whole = whole * 10 + (field[i++] - '0'), ++digits;
   if (i < n && field[i] == '.') {
     ++i;
-    while (i < n && IsDigit(field[i])) ++i, ++digits;
+    while (i < n && IsDigit(field[i]))
+      whole = whole * 10 + (field[i++] - '0'), ++digits, ++fraction;
   }
   if (digits == 0) return 0;
   size_t stop = i;
+  bool exponent = false;
   if (i < n && (field[i] == 'e' || field[i] == 'E')) {
     size_t j = i + 1;
     if (j < n && (field[j] == '+' || field[j] == '-')) ++j;
     if (j < n && IsDigit(field[j])) {
       while (j < n && IsDigit(field[j])) ++j;
       stop = j;
+      exponent = true;
     }
   }
   double value = 0;
-  // from_chars takes no '+' and sees only the decimal form checked above.
-  const std::from_chars_result r =
-      std::from_chars(field.data() + mantissa, field.data() + stop, value);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Let the C library decide between HUGE_VAL and 0, as it always did.
-    const std::string span(field.substr(mantissa, stop - mantissa));
-    value = strtod_l(span.c_str(), nullptr, CLocale());
+  if (!exponent && digits <= 15) {
+    // Both numbers are exact doubles, so one division rounds correctly.
+    static const double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = static_cast<double>(whole) / kPowers[fraction];
+  } else {
+    // from_chars takes no '+' and sees only the decimal form checked above.
+    const std::from_chars_result r =
+        std::from_chars(field.data() + mantissa, field.data() + stop, value);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Let the C library decide between HUGE_VAL and 0, as it always did.
+      const std::string span(field.substr(mantissa, stop - mantissa));
+      value = strtod_l(span.c_str(), nullptr, CLocale());
+    }
   }
   return negative ? -value : value;
 }
@@ -215,34 +229,46 @@ bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view
     double sum[4] = {0, 0, 0, 0};
     double fees = 0;
     int records = 0;
-    int index = 0;
-    double amount = 0;
     // The sign belongs to the writer: a record of another status keeps the
     // sign of the record before it.
     int sign = 1;
+    const size_t size = text.size();
     size_t cursor = 0;
-    while (cursor < text.size()) {
-      const std::string_view field = ReadField(text, &cursor);
-      data.Write(field);
-      if (index == 2) {
-        amount = ReadNumber(field);
-      } else if (index == 4) {
-        const char status = field.empty() ? '\0' : field[0];
-        if (status >= '0' && status <= '3') {
-          const int group = status - '0';
+    // A record at a time: its fields are found, the three that count are
+    // read, and the record is copied with its line feeds turned into commas.
+    while (cursor < size) {
+      const size_t start = cursor;
+      size_t fieldStart[10];
+      size_t fieldEnd[10];
+      int fields = 0;
+      while (fields < fieldsPerRecord && cursor < size) {
+        const void* lf = std::memchr(text.data() + cursor, '\n', size - cursor);
+        const size_t end = lf == nullptr ? size : static_cast<const char*>(lf) - text.data();
+        fieldStart[fields] = cursor;
+        fieldEnd[fields] = end;
+        ++fields;
+        cursor = lf == nullptr ? size : end + 1;
+      }
+      auto field = [&](int i) { return text.substr(fieldStart[i], fieldEnd[i] - fieldStart[i]); };
+      const double amount = fields > 2 ? ReadNumber(field(2)) : 0;
+      if (fields > 4) {
+        const std::string_view status = field(4);
+        const char s = status.empty() ? '\0' : status[0];
+        if (s >= '0' && s <= '3') {
+          const int group = s - '0';
           ++count[group];
           sum[group] += amount;
           sign = group == 3 ? -1 : 1;
         }
-      } else if (index == 6) {
-        fees += ReadNumber(field) * sign;
       }
-      if (++index < fieldsPerRecord) {
-        data.Write(',');
-      } else {
+      if (fields > 6) fees += ReadNumber(field(6)) * sign;
+      data.WriteLinesAs(text.substr(start, fieldEnd[fields - 1] - start), ',');
+      if (fields == fieldsPerRecord) {
         data.Write("\r\n");
         ++records;
-        index = 0;
+      } else {
+        // The text ended inside the record.
+        data.Write(',');
       }
     }
     summary.Write(CFormat(texts::kFullySettled, count[0], sum[0]));

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,8 +63,7 @@ TEST_F(WriterTest, UnsettledRecords) {
   const UnsettledCase cases[] = {
       {"one record", "20040102\n10.50\n1234567890\n0001\n", "20040102,10.50,1234567890,0001\r\n",
        "合    计          1 笔,    金额        10.50\r\n\r\n"},
-      {"ten zeros skipped",
-       "20040102\n10.50\n0000000000\n0001\n20040103\n2.25\n9000000001\n0002\n",
+      {"ten zeros skipped", "20040102\n10.50\n0000000000\n0001\n20040103\n2.25\n9000000001\n0002\n",
        "20040103,2.25,9000000001,0002\r\n", "合    计          1 笔,    金额         2.25\r\n\r\n"},
       {"only skipped records", "20040102\n10.50\n0000000000\n0001\n", "",
        "合    计          0 笔,    金额         0.00\r\n\r\n"},
@@ -191,18 +192,19 @@ struct RefundCase {
 
 TEST_F(WriterTest, RefundRecords) {
   auto record = [](const char* serial, const char* amount, const char* fee) {
-    return std::string(serial) + "\n9000000001\n9224010000000001\n20040102\n10\n" + amount +
-           "\n" + fee + "\n20040105\n101010\n9999\n20040105\n101011\n" + G("客户退货") + "\n";
+    return std::string(serial) + "\n9000000001\n9224010000000001\n20040102\n10\n" + amount + "\n" +
+           fee + "\n20040105\n101010\n9999\n20040105\n101011\n" + G("客户退货") + "\n";
   };
   auto line = [](const char* serial, const char* amount, const char* fee) {
-    return std::string(serial) + ",9000000001,9224010000000001,20040102,10," + amount + "," +
-           fee + ",20040105,101010,9999,20040105,101011," + G("客户退货") + "\r\n";
+    return std::string(serial) + ",9000000001,9224010000000001,20040102,10," + amount + "," + fee +
+           ",20040105,101010,9999,20040105,101011," + G("客户退货") + "\r\n";
   };
   const RefundCase cases[] = {
       {"two records", record("900000001", "10.00", "0.06") + record("900000002", "5.50", "0.03"),
        line("900000001", "10.00", "0.06") + line("900000002", "5.50", "0.03"),
        "共退款 2 笔，退款金额共 15.50元，退回手续费 0.09元"},
-      {"empty first field", "\n9000000001\n", "", "共退款 0 笔，退款金额共 0.00元，退回手续费 0.00元"},
+      {"empty first field", "\n9000000001\n", "",
+       "共退款 0 笔，退款金额共 0.00元，退回手续费 0.00元"},
       {"empty first field of the second record stops",
        record("900000001", "1.00", "0.01") + "\nrest\n", line("900000001", "1.00", "0.01"),
        "共退款 1 笔，退款金额共 1.00元，退回手续费 0.01元"},
@@ -211,11 +213,13 @@ TEST_F(WriterTest, RefundRecords) {
        line("900000001", "1.00", "0.01") + "900000002,9000000002,9224,20040102,10,",
        "共退款 2 笔，退款金额共 1.00元，退回手续费 0.01元"},
       {"fields longer than 79 characters written whole",
-       std::string(100, '9') + "\n9000000001\n9224\n20040102\n10\n1.00\n0.01\n20040105\n101010\n"
-                               "9999\n20040105\n101011\n" +
+       std::string(100, '9') +
+           "\n9000000001\n9224\n20040102\n10\n1.00\n0.01\n20040105\n101010\n"
+           "9999\n20040105\n101011\n" +
            std::string(200, 'd') + "\n",
-       std::string(100, '9') + ",9000000001,9224,20040102,10,1.00,0.01,20040105,101010,9999,"
-                               "20040105,101011," +
+       std::string(100, '9') +
+           ",9000000001,9224,20040102,10,1.00,0.01,20040105,101010,9999,"
+           "20040105,101011," +
            std::string(200, 'd') + "\r\n",
        "共退款 1 笔，退款金额共 1.00元，退回手续费 0.01元"},
   };
@@ -304,14 +308,28 @@ TEST(DownloadFilesTest, ReadNumberTakesTheLongestDecimalBeginning) {
     const char* text;
     double value;
   } const cases[] = {
-      {"10.50", 10.5}, {"  -2.5", -2.5}, {"\t+3", 3},  {"1e2", 100},    {"1.5E-1x", 0.15},
-      {"1e", 1},       {"1e+", 1},       {".5", 0.5},  {"5.", 5},       {"abc", 0},
-      {"", 0},         {"-", 0},         {".", 0},     {"0x10", 0},     {"inf", 0},
+      {"10.50", 10.5}, {"  -2.5", -2.5}, {"\t+3", 3},   {"1e2", 100},  {"1.5E-1x", 0.15},
+      {"1e", 1},       {"1e+", 1},       {".5", 0.5},   {"5.", 5},     {"abc", 0},
+      {"", 0},         {"-", 0},         {".", 0},      {"0x10", 0},   {"inf", 0},
       {"nan", 0},      {"1,50", 1},      {"12 34", 12}, {"1e-400", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadNumber(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isinf(ReadNumber("1e400")));
+  // Long mantissas and exponents take the exact conversion too.
+  EXPECT_DOUBLE_EQ(ReadNumber("1234567890123456789.5"), 1234567890123456789.5);
+  EXPECT_DOUBLE_EQ(ReadNumber("0.0000000000000001"), 1e-16);
   EXPECT_LT(ReadNumber("-1e400"), 0);
+}
+
+TEST(DownloadFilesTest, ReadNumberAgreesWithTheCLibrary) {
+  char text[64];
+  for (long long i = 0; i < 200000; i += 7) {
+    const long long v = i * 104729 % 100000000000LL;
+    std::snprintf(text, sizeof(text), "%lld.%02lld", v / 100, v % 100);
+    ASSERT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
+    std::snprintf(text, sizeof(text), "-0.%09lld", v % 1000000000);
+    ASSERT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
+  }
 }
 
 TEST(DownloadFilesTest, WriteFailuresAreReported) {

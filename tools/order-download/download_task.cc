@@ -47,7 +47,8 @@ std::string ApplicationTitle() {
   return name;
 }
 
-CDownloadTask::CDownloadTask(int kind, bool keepSerial) : m_bKeepSerial(keepSerial), m_nKind(kind) {}
+CDownloadTask::CDownloadTask(int kind, bool keepSerial)
+    : m_bKeepSerial(keepSerial), m_nKind(kind) {}
 
 void CDownloadTask::SetStatus(const std::string& text) {
   if (m_pUi != nullptr) m_pUi->SetStatus(text);

@@ -80,7 +80,8 @@ TEST_F(DownloadTaskTest, SettledPagesDownloadIntoBothFiles) {
   const ExpectedFiles expected = ExpectedSettled(*server_, false, false, "20240301", "20240331");
   EXPECT_EQ(ReadFile(dataDir_ + "/已结帐交易按交易日20240301_20240331.txt"), expected.data);
   EXPECT_EQ(ReadFile(dataDir_ + "/已结帐交易按交易日汇总20240301_20240331.txt"),
-            "\xd6\xa7\xb8\xb6\xc8\xd5\xc6\xda\xd4\xda" "20240301 - 20240331"
+            "\xd6\xa7\xb8\xb6\xc8\xd5\xc6\xda\xd4\xda"
+            "20240301 - 20240331"
             "\xb5\xc4\xbd\xe1\xd5\xca\xb6\xa8\xb5\xa5\xcd\xb3\xbc\xc6\r\n\r\n" +
                 expected.summary);
 }
@@ -99,9 +100,9 @@ TEST_F(DownloadTaskTest, RetryRepeatsTheRequestAndCancelEndsIt) {
   EXPECT_FALSE(task->Run());
 
   const std::string message = "Can't get settled orders: Request Failured with code: 500";
-  const std::vector<std::string> events = {
-      "status 已经下载：0", "box 下载定单出错：" + message, "status 已经下载：0",
-      "box 下载定单出错：" + message, "box " + message, "finished"};
+  const std::vector<std::string> events = {"status 已经下载：0", "box 下载定单出错：" + message,
+                                           "status 已经下载：0", "box 下载定单出错：" + message,
+                                           "box " + message,     "finished"};
   EXPECT_EQ(ui_.events, events);
   EXPECT_EQ(ui_.boxes[0].caption, ApplicationTitle());
   EXPECT_EQ(ui_.boxes[0].buttons, BoxButtons::kRetryCancel);
@@ -169,8 +170,7 @@ TEST_F(DownloadTaskTest, SummaryThatCannotBeOpenedLeavesAnEmptyDataFile) {
   std::filesystem::create_directory(dataDir_ + "/未结帐定单汇总" + today + ".txt");
   auto task = Task(kUnsettled);
   EXPECT_FALSE(task->Run());
-  EXPECT_EQ(task->m_strError,
-            dataDir_ + "/未结帐定单汇总" + today + ".txt: Is a directory");
+  EXPECT_EQ(task->m_strError, dataDir_ + "/未结帐定单汇总" + today + ".txt: Is a directory");
   EXPECT_EQ(ReadFile(dataDir_ + "/未结帐定单" + today + ".txt"), "");
 }
 

@@ -59,8 +59,8 @@ class EndToEndTest : public BankServerTest {
   void StartDownload(CDownloadDlg& dlg, int radio, const QString& first, const QString& second,
                      bool keepSerial, const std::string& dir) {
     QTest::mouseClick(dlg.Item<QRadioButton>(radio), Qt::LeftButton);
-    for (int id : {IDC_BEGIN_DATE, IDC_END_DATE, IDC_SETTLE_DATE, IDC_REFUND_BEGIN,
-                   IDC_REFUND_END}) {
+    for (int id :
+         {IDC_BEGIN_DATE, IDC_END_DATE, IDC_SETTLE_DATE, IDC_REFUND_BEGIN, IDC_REFUND_END}) {
       dlg.Item<QLineEdit>(id)->clear();
     }
     const int firstEdit = radio == IDC_BY_SETTLE_DATE ? IDC_SETTLE_DATE
@@ -269,11 +269,10 @@ TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
     QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("888888"));
     WhenModal<CDownloadDlg>([&](CDownloadDlg* dlg) {
       sinceDownload.start();
-      StartDownload(*dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"),
-                    QStringLiteral("20240331"), false, dataDir_);
-      ASSERT_TRUE(WaitFor([&] {
-        return server_->Requests("DirectQuerySettledOrderByPage").size() == 1;
-      }));
+      StartDownload(*dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"),
+                    false, dataDir_);
+      ASSERT_TRUE(
+          WaitFor([&] { return server_->Requests("DirectQuerySettledOrderByPage").size() == 1; }));
       EXPECT_TRUE(dlg->busy());
       SaveScreenshot(dlg, QStringLiteral("download-busy"));
       EXPECT_EQ(dlg->cursor().shape(), Qt::WaitCursor);

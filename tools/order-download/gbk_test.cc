@@ -16,9 +16,14 @@ TEST(GbkTest, ChineseTextsRoundTrip) {
 
 TEST(GbkTest, WhatCannotBeConvertedIsMarked) {
   // A character GBK lacks becomes one "?", the rest stays.
-  EXPECT_EQ(Utf8ToGbk("a\xf0\x9f\x98\x80" "b"), "a?b");
+  EXPECT_EQ(Utf8ToGbk("a\xf0\x9f\x98\x80"
+                      "b"),
+            "a?b");
   // A stray byte and a double-byte character cut at the end.
-  EXPECT_EQ(GbkToUtf8("a\xff" "b"), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(GbkToUtf8("a\xff"
+                      "b"),
+            "a\xef\xbf\xbd"
+            "b");
   EXPECT_EQ(GbkToUtf8("a\xb5"), "a\xef\xbf\xbd");
 }
 

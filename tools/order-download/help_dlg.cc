@@ -36,7 +36,8 @@ const DialogTemplate& Template() {
            "       卡类型,手续费,商户自定义参数",
            kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 13, 149, 212, 16,
-           "7.订单状态取值为：\r\n  0 － 已结帐，1 －已撤销，2 － 部分结帐，3 － 已退款", kNoStyle, 0},
+           "7.订单状态取值为：\r\n  0 － 已结帐，1 －已撤销，2 － 部分结帐，3 － 已退款", kNoStyle,
+           0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 13, 173, 212, 16,
            "8.卡类型取值为：\r\n  02：Orlisk 03：信用卡 04：其他行的卡", kNoStyle, 0},
           {"IDC_STATIC", -1, ControlKind::kStatic, 13, 197, 155, 16,
@@ -48,8 +49,8 @@ const DialogTemplate& Template() {
            "       银行受理日期，银行受理时间，经办操作员号,\r\n"
            "       退款日期,退款时间,退款备注",
            kNoStyle, 0},
-          {"IDC_HELP_OK", IDC_HELP_OK, ControlKind::kPushButton, 97, 286, 50, 14, "确定",
-           kNoStyle, 0},
+          {"IDC_HELP_OK", IDC_HELP_OK, ControlKind::kPushButton, 97, 286, 50, 14, "确定", kNoStyle,
+           0},
       }};
   return t;
 }

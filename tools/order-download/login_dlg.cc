@@ -76,8 +76,8 @@ void CLoginDlg::UpdateData(bool save) {
     std::string* member;
   };
   const Field fields[] = {
-      {IDC_BRANCH_NO, &m_form.m_strBranchNo}, {IDC_MERCHANT_NO, &m_form.m_strMerchantNo},
-      {IDC_PASSWORD, &m_form.m_strPassword},  {IDC_PROXY, &m_form.m_strProxy},
+      {IDC_BRANCH_NO, &m_form.m_strBranchNo},   {IDC_MERCHANT_NO, &m_form.m_strMerchantNo},
+      {IDC_PASSWORD, &m_form.m_strPassword},    {IDC_PROXY, &m_form.m_strProxy},
       {IDC_PROXY_PORT, &m_form.m_strProxyPort}, {IDC_USER_NO, &m_form.m_strUserNo},
   };
   for (const Field& f : fields) {

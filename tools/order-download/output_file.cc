@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace halvet {
@@ -38,6 +39,17 @@ void OutputFile::WriteSlow(std::string_view bytes) {
     used_ = bytes.size();
   } else {
     WriteAll(bytes.data(), bytes.size());
+  }
+}
+
+void OutputFile::WriteLinesAs(std::string_view bytes, char c) {
+  while (!bytes.empty()) {
+    if (used_ == kBufferSize) Flush();
+    const size_t n = std::min(bytes.size(), kBufferSize - used_);
+    char* out = buffer_.get() + used_;
+    for (size_t i = 0; i < n; ++i) out[i] = bytes[i] == '\n' ? c : bytes[i];
+    used_ += n;
+    bytes.remove_prefix(n);
   }
 }
 

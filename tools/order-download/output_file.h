@@ -41,6 +41,9 @@ class OutputFile {
     buffer_[used_++] = c;
   }
 
+  // Writes bytes with every line feed turned into c.
+  void WriteLinesAs(std::string_view bytes, char c);
+
   // Writes out what the buffer holds; throws FileError.
   void Flush();
   // Flushes and closes; throws FileError. Closing twice does nothing.

@@ -19,7 +19,9 @@ void TaskUiBridge::SetStatus(const std::string& text) {
       Qt::QueuedConnection);
 }
 
-void TaskUiBridge::Finished() { QMetaObject::invokeMethod(context_, finished_, Qt::QueuedConnection); }
+void TaskUiBridge::Finished() {
+  QMetaObject::invokeMethod(context_, finished_, Qt::QueuedConnection);
+}
 
 BoxAnswer TaskUiBridge::ShowBox(const Box& box) {
   std::unique_lock<std::mutex> lock(mu_);
