@@ -40,8 +40,6 @@ constexpr CGFloat CGRectGetMaxX(const CGRect& r) { return r.origin.x + r.size.wi
 constexpr CGFloat CGRectGetMaxY(const CGRect& r) { return r.origin.y + r.size.height; }
 constexpr CGFloat CGRectGetMidX(const CGRect& r) { return r.origin.x + r.size.width / 2; }
 constexpr CGFloat CGRectGetMidY(const CGRect& r) { return r.origin.y + r.size.height / 2; }
-constexpr CGFloat CGRectGetWidth(const CGRect& r) { return r.size.width; }
-constexpr CGFloat CGRectGetHeight(const CGRect& r) { return r.size.height; }
 
 // The left and top edges belong to the rectangle, the right and bottom ones
 // do not.
@@ -60,8 +58,6 @@ constexpr bool operator==(const CGRect& a, const CGRect& b) {
   return a.origin == b.origin && a.size == b.size;
 }
 constexpr bool operator!=(const CGRect& a, const CGRect& b) { return !(a == b); }
-
-constexpr bool CGRectEqualToRect(const CGRect& a, const CGRect& b) { return a == b; }
 
 inline std::ostream& operator<<(std::ostream& os, const CGPoint& p) {
   return os << "(" << p.x << ", " << p.y << ")";

@@ -28,22 +28,15 @@ class UIAccessibilityElement {
   // The container, or none once it has gone.
   std::shared_ptr<UIView> accessibilityContainer() const { return container_.lock(); }
 
-  virtual bool isAccessibilityElement() const { return isAccessibilityElement_; }
-  void setIsAccessibilityElement(bool is) { isAccessibilityElement_ = is; }
-  virtual std::optional<std::u16string> accessibilityLabel() const { return label_; }
-  void setAccessibilityLabel(std::optional<std::u16string> label) { label_ = std::move(label); }
-  virtual UIAccessibilityTraits accessibilityTraits() const { return traits_; }
-  void setAccessibilityTraits(UIAccessibilityTraits traits) { traits_ = traits; }
+  // What assistive technologies read; a subclass tells its own.
+  virtual bool isAccessibilityElement() const { return false; }
+  virtual std::optional<std::u16string> accessibilityLabel() const { return std::nullopt; }
+  virtual UIAccessibilityTraits accessibilityTraits() const { return UIAccessibilityTraitNone; }
   // On the screen.
-  virtual CGRect accessibilityFrame() const { return frame_; }
-  void setAccessibilityFrame(CGRect frame) { frame_ = frame; }
+  virtual CGRect accessibilityFrame() const { return CGRectZero; }
 
  private:
   std::weak_ptr<UIView> container_;
-  bool isAccessibilityElement_ = false;
-  std::optional<std::u16string> label_;
-  UIAccessibilityTraits traits_ = UIAccessibilityTraitNone;
-  CGRect frame_;
 };
 
 // The rectangle, given in the view's coordinates, on the screen; the zero

@@ -28,8 +28,6 @@ class Finger {
   // Down and up at the same point.
   void tap(CGPoint point);
 
-  bool isDown() const { return touch_ != nullptr; }
-
  private:
   void Report(UITouchPhase phase);
 

@@ -6,34 +6,16 @@
 namespace uikit {
 
 UITouch::UITouch(std::shared_ptr<UIWindow> window, CGPoint location)
-    : window_(std::move(window)), location_(location), previous_(location) {}
+    : window_(std::move(window)), location_(location) {}
 
 CGPoint UITouch::locationInView(const UIView* view) const {
   if (!view || !window_) return location_;
   return window_->convertPointToView(location_, view);
 }
 
-CGPoint UITouch::previousLocationInView(const UIView* view) const {
-  if (!view || !window_) return previous_;
-  return window_->convertPointToView(previous_, view);
-}
-
-void UITouch::moveTo(CGPoint location) {
-  previous_ = location_;
-  location_ = location;
-}
-
 UITouchSet UIEvent::allTouches() const {
   UITouchSet set;
   for (const auto& touch : touches_) set.insert(touch.get());
-  return set;
-}
-
-UITouchSet UIEvent::touchesForView(const UIView* view) const {
-  UITouchSet set;
-  for (const auto& touch : touches_) {
-    if (touch->view() == view) set.insert(touch.get());
-  }
   return set;
 }
 

@@ -15,7 +15,7 @@ namespace uikit {
 class UIView;
 class UIWindow;
 
-enum class UITouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
+enum class UITouchPhase { kBegan, kMoved, kEnded, kCancelled };
 
 class UITouch {
  public:
@@ -28,15 +28,13 @@ class UITouch {
   UIView* view() const { return view_.get(); }
   UIWindow* window() const { return window_.get(); }
 
-  // The location, and the one before the last move, in the coordinates of
-  // `view` (of the window for none).
+  // The location in the coordinates of `view` (of the window for none).
   CGPoint locationInView(const UIView* view) const;
-  CGPoint previousLocationInView(const UIView* view) const;
 
   // The platform's side: the touch screen moves, ends or cancels the touch,
   // the window records the view it came down on.
   void setPhase(UITouchPhase phase) { phase_ = phase; }
-  void moveTo(CGPoint location);
+  void moveTo(CGPoint location) { location_ = location; }
   void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
 
  private:
@@ -44,7 +42,6 @@ class UITouch {
   std::shared_ptr<UIView> view_;
   UITouchPhase phase_ = UITouchPhase::kBegan;
   CGPoint location_;
-  CGPoint previous_;
 };
 
 class UIEvent {
@@ -52,7 +49,6 @@ class UIEvent {
   explicit UIEvent(std::vector<std::shared_ptr<UITouch>> touches) : touches_(std::move(touches)) {}
 
   UITouchSet allTouches() const;
-  UITouchSet touchesForView(const UIView* view) const;
 
  private:
   std::vector<std::shared_ptr<UITouch>> touches_;

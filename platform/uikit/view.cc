@@ -240,10 +240,6 @@ CGRect UIView::convertRectToView(CGRect rect, const UIView* view) const {
   return CGRect{convertPointToView(rect.origin, view), rect.size};
 }
 
-CGRect UIView::convertRectFromView(CGRect rect, const UIView* view) const {
-  return CGRect{convertPointFromView(rect.origin, view), rect.size};
-}
-
 UIView* UIView::hitTest(CGPoint point, UIEvent* event) {
   if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
   if (!pointInside(point, event)) return nullptr;

@@ -83,7 +83,6 @@ class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
 
   // Drawing.
   void setNeedsDisplay() { needsDisplay_ = true; }
-  bool needsDisplay() const { return needsDisplay_; }
   // The view's own drawing, into the current context in bounds coordinates
   // (y downward). A plain view draws nothing.
   virtual void drawRect(CGRect rect);
@@ -105,7 +104,6 @@ class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
   CGPoint convertPointToView(CGPoint point, const UIView* view) const;
   CGPoint convertPointFromView(CGPoint point, const UIView* view) const;
   CGRect convertRectToView(CGRect rect, const UIView* view) const;
-  CGRect convertRectFromView(CGRect rect, const UIView* view) const;
   // A point of the view on the screen: windows lie on the screen at their
   // frames.
   CGPoint convertPointToScreen(CGPoint point) const;

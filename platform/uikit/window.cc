@@ -49,8 +49,6 @@ void UIWindow::sendEvent(UIEvent* event) {
       case UITouchPhase::kCancelled:
         view->touchesCancelled(touches, event);
         break;
-      case UITouchPhase::kStationary:
-        break;
     }
   }
 }
