@@ -15,6 +15,8 @@ using UINT = unsigned int;
 using LONG = int32_t;
 using ULONG = uint32_t;
 using BOOL = int;
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
 using LCID = uint32_t;
 
 // Texts of the interfaces are UTF-16.

@@ -102,6 +102,8 @@ class TesterLibTest : public ::testing::Test {
                WORD flags = DISPATCH_METHOD) {
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    // The result is an out parameter: what it held is the caller's to free.
+    if (result != nullptr) VariantClear(result);
     return info_->Invoke(static_cast<ITester*>(&tester_), id, flags, &params, result, nullptr,
                          argErr);
   }
