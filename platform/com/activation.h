@@ -18,8 +18,8 @@ constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 // The exports of a component, by these names.
 using DllGetClassObjectFunction = HRESULT (*)(const CLSID& clsid, const IID& iid, void** object);
 using DllCanUnloadNowFunction = HRESULT (*)();
+// DllRegisterServer and DllUnregisterServer.
 using DllRegisterServerFunction = HRESULT (*)();
-using DllUnregisterServerFunction = HRESULT (*)();
 
 // The class a ProgID names. CO_E_CLASSSTRING when the store has none, or no
 // valid class identifier, for it.

@@ -41,8 +41,6 @@ class Module {
   // 0 when neither objects nor locks nor references to class objects exist.
   LONG GetLockCount() const { return locks_.load(); }
 
-  const std::string& path() const { return path_; }
-
   // The class object of clsid, interface iid; CLASS_E_CLASSNOTAVAILABLE for
   // a class the component does not serve.
   HRESULT GetClassObject(const CLSID& clsid, const IID& iid, void** object);

@@ -19,7 +19,6 @@ enum VARENUM : VARTYPE {
   VT_BSTR = 8,
   VT_VARIANT = 12,
   VT_INT = 22,
-  VT_HRESULT = 25,  // only as the result type of an interface function
   VT_BYREF = 0x4000,
 };
 
