@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace inet {
 
@@ -32,6 +34,8 @@ std::string Url(const Connection& connection, unsigned flags, const std::string&
   } else {
     url += host;
   }
+  // The port stays in the URL, so that a redirect elsewhere takes its own.
+  if (connection.port() != 0) url += ":" + std::to_string(connection.port());
   if (object.empty() || object.front() != '/') url += '/';
   url += object;
   return url;
@@ -53,7 +57,7 @@ Request::Request(const Connection& connection, std::string verb, std::string obj
 
 Request::~Request() = default;
 
-void Request::Send(const std::string& body) {
+void Request::Send(const std::string& body, const std::string& extraHeaders) {
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) throw Error("Cannot make an HTTP request handle", CURLE_OUT_OF_MEMORY);
   CURL* h = curl.get();
@@ -64,23 +68,37 @@ void Request::Send(const std::string& body) {
   Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "setting no signals");
   Check(curl_easy_setopt(h, CURLOPT_URL, Url(connection_, flags_, object_).c_str()),
         "setting the URL");
-  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, (flags_ & kFlagSecure) ? "https" : "http"),
+  const bool follow = (flags_ & kFlagFollowRedirects) != 0;
+  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
+                         follow                   ? "http,https"
+                         : (flags_ & kFlagSecure) ? "https"
+                                                  : "http"),
         "restricting the protocol");
-  Check(curl_easy_setopt(h, CURLOPT_PORT, static_cast<long>(connection_.port())),
-        "setting the port");
+  if (follow) {
+    Check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L), "following redirects");
+    Check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "following redirects");
+    // A bound, so that a redirect loop ends.
+    Check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 30L), "bounding redirects");
+  }
   Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb_.c_str()), "setting the verb");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data()), "setting the body");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())),
         "setting the body length");
+  if (verb_ == "GET") Check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L), "sending no body");
   if (!options.agent.empty()) {
     Check(curl_easy_setopt(h, CURLOPT_USERAGENT, options.agent.c_str()), "setting the agent");
   }
 
   // libcurl would add a form content type and an Expect header to a POST of
   // its own accord; the peer gets neither.
+  std::vector<std::string> lines = {"Content-Type:", "Expect:"};
+  for (std::size_t start = 0, end = 0; start < extraHeaders.size(); start = end + 2) {
+    end = std::min(extraHeaders.find("\r\n", start), extraHeaders.size());
+    if (end > start) lines.push_back(extraHeaders.substr(start, end - start));
+  }
   curl_slist* raw = nullptr;
-  for (const char* header : {"Content-Type:", "Expect:"}) {
-    curl_slist* next = curl_slist_append(raw, header);
+  for (const std::string& header : lines) {
+    curl_slist* next = curl_slist_append(raw, header.c_str());
     if (next == nullptr) {
       curl_slist_free_all(raw);
       throw Error("Out of memory for the request headers", CURLE_OUT_OF_MEMORY);
