@@ -1,5 +1,8 @@
 #include "platform/com/typelib.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -314,9 +317,10 @@ TEST(TypeLibTest, LoadFailsWithoutALibrary) {
   EXPECT_EQ(LoadTypeLib("/nonexistent/module.so", &lib), TYPE_E_CANTLOADLIBRARY);
   EXPECT_EQ(lib, nullptr);
   EXPECT_EQ(LoadTypeLib(PLATFORM_COM_PATH, &lib), TYPE_E_CANTLOADLIBRARY);  // no resources
-  const std::string text = testing::TempDir() + "/not-a-module";
+  const std::string text = testing::TempDir() + "/not-a-module-" + std::to_string(getpid());
   std::ofstream(text) << "COMRES 1\nTYPELIB 1 3\nabcEND\n";
   EXPECT_EQ(LoadTypeLib(text.c_str(), &lib), TYPE_E_CANTLOADLIBRARY);
+  std::remove(text.c_str());
 }
 
 TEST(TypeLibTest, ResourcesAreFoundByTypeAndNumber) {
