@@ -136,7 +136,8 @@ void QELWebKeyboard::showKeyboardWithRequest(const foundation::NSURLRequest& req
 
   clientNo_ = Item(url, u"clientno");
   elementid_ = Item(url, u"id");
-  Item(url, u"password");  // read; the result is encrypted whatever it says
+  // The `password` item changes nothing: the result is encrypted whatever
+  // it says.
 
   HideWithoutCallback();
   const std::optional<std::u16string> kind = Item(url, u"keyboard");

@@ -294,6 +294,31 @@ TEST_F(KeyboardHostTest, AnUnknownKindHidesAndShowsNothing) {
   EXPECT_EQ(Calls(), "");
 }
 
+// Requests that come faster than the main queue shows their keyboards: the
+// last one wins, and a hide drops one that has not shown yet.
+TEST_F(KeyboardHostTest, OnlyTheLastOfQuickRequestsShows) {
+  ASSERT_TRUE(loaded);
+  tastra::QELWebKeyboard& bridge = tastra::QELWebKeyboard::shareInstance();
+  const auto request = [](const char* kind) {
+    return foundation::NSURLRequest(foundation::NSURL(
+        foundation::Literal(kRequestUrl + "id=pwd-amount&length=9&keyboard=" + kind)));
+  };
+  bridge.showKeyboardWithRequest(request("number_x"));
+  bridge.showKeyboardWithRequest(request("number_dot"));
+  foundation::dispatch_get_main_queue().drain();
+  std::vector<std::shared_ptr<SKeyboardView>> shown;
+  for (const auto& view : host.keyWindow()->subviews()) {
+    if (auto keyboard = std::dynamic_pointer_cast<SKeyboardView>(view)) shown.push_back(keyboard);
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->showType(), 3);
+
+  bridge.showKeyboardWithRequest(request("number"));
+  bridge.hideKeyboard();
+  foundation::dispatch_get_main_queue().drain();
+  EXPECT_EQ(Keyboard(), nullptr);
+}
+
 // Notifications of the system and of the host's web framework.
 TEST_F(KeyboardHostTest, OtherKeyboardsAndUICommandsHideTheKeyboard) {
   ASSERT_TRUE(loaded);
