@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/i_keyboard_view.h"
