@@ -158,6 +158,25 @@ class KeyboardHostTest : public testing::Test {
     for (char c : characters) ClickKey(Key(std::u16string(1, static_cast<char16_t>(c))));
   }
   void Done() { ClickKey(Key(u"", tastra::kKeyDone)); }
+  // Clicks the letters on the standard letter pad, which draws them itself.
+  void TypeLetters(const std::string& letters) {
+    const std::shared_ptr<SKeyboardView> keyboard = Keyboard();
+    ASSERT_NE(keyboard, nullptr);
+    const tastra::SKeyboardCharacterView& pad = *keyboard->charactersView();
+    for (char c : letters) {
+      const int64_t code = 10 + (c - 'a');
+      bool found = false;
+      for (const auto& [rect, tag] : pad.rectToTag()) {
+        if (tag != code) continue;
+        Click(pad.convertPointToView(uikit::CGPointMake(rect.origin.x + rect.size.width / 2,
+                                                        rect.origin.y + rect.size.height / 2),
+                                     nullptr));
+        found = true;
+        break;
+      }
+      ASSERT_TRUE(found) << c;
+    }
+  }
 
   // The callbacks so far, as "isFinished length isChanged" each, joined by
   // ",".
@@ -235,6 +254,43 @@ TEST_F(KeyboardHostTest, DigitsWithADotFinishOnlyOnDone) {
   EXPECT_EQ(Eval("document.getElementById('pwd-amount').closest('.field')"
                  ".querySelector('.finished').textContent"),
             "YES");
+}
+
+TEST_F(KeyboardHostTest, LettersOnTheNormalKeyboard) {
+  ASSERT_TRUE(loaded);
+  TapField("pwd-normal");  // normal, length 20
+  const std::shared_ptr<SKeyboardView> keyboard = WaitForKeyboard();
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->charactersView()->superview(), keyboard.get());
+  TypeLetters("pay");
+  EXPECT_EQ(WaitForCalls(3), "NO 1 YES,NO 2 YES,NO 3 YES");
+  Done();
+  EXPECT_EQ(WaitForCalls(4), "NO 1 YES,NO 2 YES,NO 3 YES,YES 3 YES");
+  EXPECT_EQ(PasswordBlock(LastText()), "AAA" + kClientSuffix + "pay");
+  EXPECT_EQ(Keyboard(), nullptr);
+}
+
+// The change key of the digit pad leads to the letters, whose symbols key
+// leads to the symbol pad in number mode.
+TEST_F(KeyboardHostTest, KeysSwitchPadsWhileTyping) {
+  ASSERT_TRUE(loaded);
+  TapField("pwd-account");  // number_change, length 19
+  const std::shared_ptr<SKeyboardView> keyboard = WaitForKeyboard();
+  ASSERT_NE(keyboard, nullptr);
+  Type("12");
+  ClickKey(Key(u"", tastra::kKeyCharacters));
+  ASSERT_EQ(keyboard->charactersView()->superview(), keyboard.get());
+  TypeLetters("ab");
+  ClickKey(Key(u"", tastra::kKeySymbols));
+  const tastra::SKeyboardSymbolsView& symbols = *keyboard->symbolsView();
+  ASSERT_EQ(symbols.superview(), keyboard.get());
+  const uikit::CGRect seven = symbols.retriveRectByTag(255 + 6);
+  Click(symbols.convertPointToView(uikit::CGPointMake(seven.origin.x + seven.size.width / 2,
+                                                      seven.origin.y + seven.size.height / 2),
+                                   nullptr));
+  Done();
+  EXPECT_EQ(WaitForCalls(6), "NO 1 YES,NO 2 YES,NO 3 YES,NO 4 YES,NO 5 YES,YES 5 YES");
+  EXPECT_EQ(PasswordBlock(LastText()), "AAA" + kClientSuffix + "12ab7");
 }
 
 TEST_F(KeyboardHostTest, NoLengthNoClientNumberTypeNothing) {

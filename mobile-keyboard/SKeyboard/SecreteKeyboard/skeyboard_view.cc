@@ -51,6 +51,9 @@ std::shared_ptr<SKeyboardView> SKeyboardView::initWithFrame(CGRect frame) {
     view->inputBuffer_.setArrayBufferWithString(view->relativeTfd_->text());
   }
   view->MakeBackground();
+  // Shown until the first show type replaces it; not in the history.
+  view->addSubview(view->charactersView_);
+  view->charactersView_->setNeedsDisplay();
   return view;
 }
 
@@ -68,8 +71,13 @@ void SKeyboardView::MakePads() {
       std::static_pointer_cast<SKeyboardView>(shared_from_this());
 
   const PadMakingContext context;
+  charactersView_ = std::make_shared<SKeyboardCharacterView>(belowStrip);
+  charactersView_->setParentContainerView(self);
   numbersView_ = std::make_shared<SKeyboardNumbersView>(belowStrip);
   numbersView_->setParentContainerView(self);
+  symbolsView_ = std::make_shared<SKeyboardSymbolsView>(belowStrip);
+  symbolsView_->setParentContainerView(self);
+  symbolsView_->setNeedsDisplay();
   const auto fixedPad = [&](int32_t keyboardType) {
     auto pad = std::make_shared<PKeyboardNumbersView>(whole);
     pad->setParentContainerView(self);
@@ -80,6 +88,10 @@ void SKeyboardView::MakePads() {
   numbersViewWithIdentity_ = fixedPad(kIdentityPad);
   numbersViewWithAccount_ = fixedPad(kAccountPad);
   numbersViewWithNewLogin_ = fixedPad(kNewLoginPad);
+  charactersViewWithNewLogin_ = std::make_shared<PKeyboardCharactersView>(whole);
+  charactersViewWithNewLogin_->setParentContainerView(self);
+  symbolsViewWithNewLogin_ = std::make_shared<PKeyboardSymbolsView>(whole);
+  symbolsViewWithNewLogin_->setParentContainerView(self);
 }
 
 void SKeyboardView::MakeBackground() {
@@ -107,6 +119,8 @@ std::shared_ptr<IKeyboardView> SKeyboardView::PadOfShowType(int32_t showType) co
   switch (showType) {
     case 1:
       return numbersView_;
+    case 2:
+      return symbolsView_;
     case 3:
       return numbersViewWithMoney_;
     case 4:
@@ -115,8 +129,12 @@ std::shared_ptr<IKeyboardView> SKeyboardView::PadOfShowType(int32_t showType) co
       return numbersViewWithAccount_;
     case 6:
       return numbersViewWithNewLogin_;
+    case 7:
+      return charactersViewWithNewLogin_;
+    case 8:
+      return symbolsViewWithNewLogin_;
     default:
-      return nullptr;
+      return charactersView_;
   }
 }
 
@@ -124,7 +142,8 @@ void SKeyboardView::setShowType(int32_t showType) {
   showType_ = showType;
   removeOtherKeyBordView();
   const std::shared_ptr<IKeyboardView> pad = PadOfShowType(showType);
-  if (!pad || pad->superview()) return;
+  if (pad->superview()) return;
+  if (showType == 2) symbolsView_->setIsInnerNumberMode(true);
   addSubview(pad);
   bringSubviewToFront(pad.get());
   keyboardStack_->push(pad);
@@ -143,8 +162,19 @@ void SKeyboardView::keyboardKeyPressed(int64_t keyCode) {
       return Delete();
     case kKeyNumbers:
       return SwitchTo(numbersView_);
+    case kKeySymbols:
+      return SwitchTo(symbolsView_);
+    case kKeyCharacters:
+      return SwitchTo(charactersView_);
     case kKeyNewLoginNumbers:
       return SwitchTo(numbersViewWithNewLogin_);
+    case kKeyNewLoginSymbols:
+      return SwitchTo(symbolsViewWithNewLogin_);
+    case kKeyNewLoginCharacters:
+      return SwitchTo(charactersViewWithNewLogin_, [this] {
+        charactersViewWithNewLogin_->setIsInShiftMode(false);
+        charactersViewWithNewLogin_->setNeedsDisplay();
+      });
     case kKeySpace:
     case kKeySymbolMode:
       return;
@@ -185,9 +215,11 @@ void SKeyboardView::Delete() {
   relativeTfd_->setText(std::move(text));
 }
 
-void SKeyboardView::SwitchTo(const std::shared_ptr<IKeyboardView>& pad) {
-  if (!pad || pad->superview()) return;
+void SKeyboardView::SwitchTo(const std::shared_ptr<IKeyboardView>& pad,
+                             const std::function<void()>& beforeShowing) {
+  if (pad->superview()) return;
   if (const KeyboadStack::Pad top = keyboardStack_->topObject()) top->removeFromSuperview();
+  if (beforeShowing) beforeShowing();
   addSubview(pad);
   keyboardStack_->push(pad);
 }
@@ -217,7 +249,7 @@ void SKeyboardView::TypeCharacter(int64_t keyCode) {
   if (plain) InputBuffer::Wipe(&*plain);
 }
 
-void SKeyboardView::unShift() {}
+void SKeyboardView::unShift() { charactersView_->unShift(); }
 
 void SKeyboardView::setIsShowing(bool isShowing) {
   if (isShowing) inputBuffer_.clearInputBuffer();

@@ -9,6 +9,7 @@
 #define MOBILE_KEYBOARD_SKEYBOARD_SECRETEKEYBOARD_SKEYBOARD_VIEW_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,12 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/input_buffer.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboad_stack.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_container.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_numbers_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_symbols_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_numbers_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
 #include "platform/uikit/text_field.h"
 #include "platform/uikit/view.h"
 
@@ -96,7 +101,9 @@ class SKeyboardView : public uikit::UIView, public IKeyboardContainer {
   const std::shared_ptr<KeyboadStack>& keyboardStack() const { return keyboardStack_; }
   void setKeyboardStack(std::shared_ptr<KeyboadStack> stack) { keyboardStack_ = std::move(stack); }
 
+  const std::shared_ptr<SKeyboardCharacterView>& charactersView() const { return charactersView_; }
   const std::shared_ptr<SKeyboardNumbersView>& numbersView() const { return numbersView_; }
+  const std::shared_ptr<SKeyboardSymbolsView>& symbolsView() const { return symbolsView_; }
   const std::shared_ptr<PKeyboardNumbersView>& numbersViewWithMoney() const {
     return numbersViewWithMoney_;
   }
@@ -106,8 +113,14 @@ class SKeyboardView : public uikit::UIView, public IKeyboardContainer {
   const std::shared_ptr<PKeyboardNumbersView>& numbersViewWithAccount() const {
     return numbersViewWithAccount_;
   }
+  const std::shared_ptr<PKeyboardCharactersView>& charactersViewWithNewLogin() const {
+    return charactersViewWithNewLogin_;
+  }
   const std::shared_ptr<PKeyboardNumbersView>& numbersViewWithNewLogin() const {
     return numbersViewWithNewLogin_;
+  }
+  const std::shared_ptr<PKeyboardSymbolsView>& symbolsViewWithNewLogin() const {
+    return symbolsViewWithNewLogin_;
   }
 
   // The top strip's height: 45 points on the largest phones, else 36.
@@ -121,14 +134,18 @@ class SKeyboardView : public uikit::UIView, public IKeyboardContainer {
   void MakeBackground();
   std::shared_ptr<IKeyboardView> PadOfShowType(int32_t showType) const;
   void Delete();
-  // Shows `pad` in place of the history's top pad, unless it shows already.
-  void SwitchTo(const std::shared_ptr<IKeyboardView>& pad);
+  // Shows `pad` in place of the history's top pad, unless it shows
+  // already; `beforeShowing` prepares it.
+  void SwitchTo(const std::shared_ptr<IKeyboardView>& pad,
+                const std::function<void()>& beforeShowing = nullptr);
   void Back();
   void TypeCharacter(int64_t keyCode);
   void Post(const std::u16string& name);
 
   std::shared_ptr<uikit::UITextField> relativeTfd_;
+  std::shared_ptr<SKeyboardCharacterView> charactersView_;
   std::shared_ptr<SKeyboardNumbersView> numbersView_;
+  std::shared_ptr<SKeyboardSymbolsView> symbolsView_;
   InputBuffer inputBuffer_;
   std::shared_ptr<KeyboadStack> keyboardStack_;
   int32_t showType_ = 0;
@@ -137,7 +154,9 @@ class SKeyboardView : public uikit::UIView, public IKeyboardContainer {
   std::shared_ptr<PKeyboardNumbersView> numbersViewWithMoney_;
   std::shared_ptr<PKeyboardNumbersView> numbersViewWithIdentity_;
   std::shared_ptr<PKeyboardNumbersView> numbersViewWithAccount_;
+  std::shared_ptr<PKeyboardCharactersView> charactersViewWithNewLogin_;
   std::shared_ptr<PKeyboardNumbersView> numbersViewWithNewLogin_;
+  std::shared_ptr<PKeyboardSymbolsView> symbolsViewWithNewLogin_;
 };
 
 }  // namespace tastra

@@ -15,6 +15,7 @@
 #include "mobile-keyboard/pad_test_support.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/finger.h"
+#include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
 
 namespace tastra {
@@ -113,20 +114,40 @@ TEST(SKeyboardViewTest, StartsEmptyWithItsBackgroundAndNoLimit) {
 
 TEST(SKeyboardViewTest, PadsReferBackAndHaveTheirKeyGrounds) {
   Keyboard k;
-  for (const auto& pad : std::vector<std::shared_ptr<IKeyboardView>>{
-           k.view->numbersView(), k.view->numbersViewWithMoney(), k.view->numbersViewWithIdentity(),
-           k.view->numbersViewWithAccount(), k.view->numbersViewWithNewLogin()}) {
-    ASSERT_NE(pad, nullptr);
+  const std::vector<std::shared_ptr<IKeyboardView>> pads = {k.view->charactersView(),
+                                                            k.view->numbersView(),
+                                                            k.view->symbolsView(),
+                                                            k.view->numbersViewWithMoney(),
+                                                            k.view->numbersViewWithIdentity(),
+                                                            k.view->numbersViewWithAccount(),
+                                                            k.view->numbersViewWithNewLogin(),
+                                                            k.view->charactersViewWithNewLogin(),
+                                                            k.view->symbolsViewWithNewLogin()};
+  for (size_t i = 0; i < pads.size(); ++i) {
+    ASSERT_NE(pads[i], nullptr) << i;
     // Made inside a drawing context, so their off-screen key grounds exist.
-    EXPECT_NE(pad->normalKeyLayer(), nullptr);
-    EXPECT_NE(pad->fatNormalKeyLayer(), nullptr);
+    EXPECT_NE(pads[i]->normalKeyLayer(), nullptr) << i;
+    EXPECT_NE(pads[i]->fatNormalKeyLayer(), nullptr) << i;
   }
-  EXPECT_EQ(k.view->numbersView()->parentContainerView(), k.view);
-  EXPECT_EQ(k.view->numbersViewWithMoney()->parentContainerView(), k.view);
+  const std::shared_ptr<IKeyboardContainer> container = k.view;
+  EXPECT_EQ(k.view->charactersView()->parentContainerView(), container);
+  EXPECT_EQ(k.view->numbersView()->parentContainerView(), container);
+  EXPECT_EQ(k.view->symbolsView()->parentContainerView(), container);
+  EXPECT_EQ(k.view->numbersViewWithMoney()->parentContainerView(), container);
+  EXPECT_EQ(k.view->numbersViewWithIdentity()->parentContainerView(), container);
+  EXPECT_EQ(k.view->numbersViewWithAccount()->parentContainerView(), container);
+  EXPECT_EQ(k.view->numbersViewWithNewLogin()->parentContainerView(), container);
+  EXPECT_EQ(k.view->charactersViewWithNewLogin()->parentContainerView(), container);
+  EXPECT_EQ(k.view->symbolsViewWithNewLogin()->parentContainerView(), container);
   EXPECT_EQ(k.view->numbersViewWithMoney()->keyboardType(), 3);
   EXPECT_EQ(k.view->numbersViewWithIdentity()->keyboardType(), 4);
   EXPECT_EQ(k.view->numbersViewWithAccount()->keyboardType(), 5);
   EXPECT_EQ(k.view->numbersViewWithNewLogin()->keyboardType(), 6);
+
+  // The standard letter pad shows until a show type is set, outside the
+  // history.
+  EXPECT_EQ(k.Shown(), std::vector<IKeyboardView*>{k.view->charactersView().get()});
+  EXPECT_TRUE(k.History().empty());
 }
 
 TEST(SKeyboardViewTest, TheLargestPhonesHaveAHigherStrip) {
@@ -165,6 +186,21 @@ TEST(SKeyboardViewTest, EachShowTypeShowsItsPad) {
   }
 }
 
+TEST(SKeyboardViewTest, ShowTypeTwoTurnsNumberModeOn) {
+  Keyboard k;
+  k.view->symbolsView()->setIsInnerNumberMode(false);
+  k.view->setShowType(8);
+  EXPECT_FALSE(k.view->symbolsView()->isInnerNumberMode()) << "only show type 2 sets it";
+  k.view->setShowType(2);
+  EXPECT_TRUE(k.view->symbolsView()->isInnerNumberMode());
+  // The symbols key keeps the mode the pad has.
+  k.view->symbolsView()->setIsInnerNumberMode(false);
+  k.view->keyboardKeyPressed(1008);
+  k.view->keyboardKeyPressed(1004);
+  EXPECT_EQ(k.Shown(), std::vector<IKeyboardView*>{k.view->symbolsView().get()});
+  EXPECT_FALSE(k.view->symbolsView()->isInnerNumberMode());
+}
+
 TEST(SKeyboardViewTest, TheSameShowTypeTwiceStandsTwiceInTheHistory) {
   Keyboard k;
   k.view->setShowType(3);
@@ -176,21 +212,30 @@ TEST(SKeyboardViewTest, TheSameShowTypeTwiceStandsTwiceInTheHistory) {
 
 TEST(SKeyboardViewTest, SwitchKeysShowTheirPadUnlessItShowsAlready) {
   Keyboard k;
+  IKeyboardView* letters = k.view->charactersView().get();
   IKeyboardView* numbers = k.view->numbersView().get();
+  IKeyboardView* symbols = k.view->symbolsView().get();
   IKeyboardView* money = k.view->numbersViewWithMoney().get();
-  IKeyboardView* newLogin = k.view->numbersViewWithNewLogin().get();
+  IKeyboardView* newLetters = k.view->charactersViewWithNewLogin().get();
+  IKeyboardView* newNumbers = k.view->numbersViewWithNewLogin().get();
+  IKeyboardView* newSymbols = k.view->symbolsViewWithNewLogin().get();
   struct Step {
     int64_t code;
     IKeyboardView* shown;
     std::vector<IKeyboardView*> history;
   };
-  k.view->setShowType(3);
+  k.view->setShowType(0);
   const Step steps[] = {
-      {1003, numbers, {money, numbers}},
-      {1003, numbers, {money, numbers}},  // shows already: nothing pushed
-      {1011, newLogin, {money, numbers, newLogin}},
-      {1011, newLogin, {money, numbers, newLogin}},
-      {1003, numbers, {money, numbers, newLogin, numbers}},
+      {1008, letters, {letters}},  // shows already: nothing pushed
+      {1003, numbers, {letters, numbers}},
+      {1003, numbers, {letters, numbers}},
+      {1004, symbols, {letters, numbers, symbols}},
+      {1004, symbols, {letters, numbers, symbols}},
+      {1008, letters, {letters, numbers, symbols, letters}},
+      {1011, newNumbers, {letters, numbers, symbols, letters, newNumbers}},
+      {1012, newSymbols, {letters, numbers, symbols, letters, newNumbers, newSymbols}},
+      {1010, newLetters, {letters, numbers, symbols, letters, newNumbers, newSymbols, newLetters}},
+      {1010, newLetters, {letters, numbers, symbols, letters, newNumbers, newSymbols, newLetters}},
   };
   Notifications notes;
   for (const Step& s : steps) {
@@ -199,24 +244,63 @@ TEST(SKeyboardViewTest, SwitchKeysShowTheirPadUnlessItShowsAlready) {
     EXPECT_EQ(k.History(), s.history) << s.code;
   }
   EXPECT_TRUE(notes.seen.empty());
-}
 
-TEST(SKeyboardViewTest, BackShowsThePreviousPadAndTakesEveryCopy) {
-  Keyboard k;
-  IKeyboardView* numbers = k.view->numbersView().get();
-  // History: money, numbers, money.
+  // A switch takes away the history's top pad, not whatever shows: a pad
+  // shown by a show type is the top too.
   k.view->setShowType(3);
   k.view->keyboardKeyPressed(1003);
-  k.view->setShowType(3);
-  k.view->keyboardKeyPressed(1007);
   EXPECT_EQ(k.Shown(), std::vector<IKeyboardView*>{numbers});
-  EXPECT_EQ(k.History(), std::vector<IKeyboardView*>{numbers});
+  EXPECT_EQ(k.History().back(), numbers);
+  EXPECT_EQ(k.History()[k.History().size() - 2], money);
+}
+
+TEST(SKeyboardViewTest, TheNewLoginLettersKeyEndsShiftModeAndRedraws) {
+  Keyboard k;
+  const std::shared_ptr<PKeyboardCharactersView>& pad = k.view->charactersViewWithNewLogin();
+  k.view->setShowType(8);
+  pad->setIsInShiftMode(true);
+  k.view->charactersView()->setIsInShiftMode(true);
+  k.host.window->displayIfNeeded();
+  k.view->keyboardKeyPressed(1010);
+  EXPECT_FALSE(pad->isInShiftMode());
+  EXPECT_TRUE(k.view->charactersView()->isInShiftMode()) << "the standard pad keeps its mode";
+  // The draw pass that was asked for makes the pad's buttons anew.
+  const std::shared_ptr<uikit::UIButton> before = pad->shiftBtn();
+  k.host.window->displayIfNeeded();
+  EXPECT_NE(pad->shiftBtn(), before);
+
+  // unShift ends the standard pad's shift mode only.
+  pad->setIsInShiftMode(true);
+  k.view->unShift();
+  EXPECT_FALSE(k.view->charactersView()->isInShiftMode());
+  EXPECT_TRUE(pad->isInShiftMode());
+}
+
+TEST(SKeyboardViewTest, BackShowsThePreviousPad) {
+  Keyboard k;
+  IKeyboardView* letters = k.view->charactersView().get();
+  k.view->setShowType(0);
+  k.view->keyboardKeyPressed(1003);
+  k.view->keyboardKeyPressed(1007);
+  EXPECT_EQ(k.Shown(), std::vector<IKeyboardView*>{letters});
+  EXPECT_EQ(k.History(), std::vector<IKeyboardView*>{letters});
   EXPECT_EQ(k.view->keyboardStack()->count(), 1);
   k.view->keyboardKeyPressed(1007);
   EXPECT_TRUE(k.Shown().empty()) << "no pad left to show";
   EXPECT_EQ(k.view->keyboardStack()->count(), 0);
   k.view->keyboardKeyPressed(1007);
   EXPECT_TRUE(k.Shown().empty());
+}
+
+TEST(SKeyboardViewTest, BackTakesEveryCopyOfThePadAtOnce) {
+  Keyboard k;
+  IKeyboardView* numbers = k.view->numbersView().get();
+  k.view->setShowType(0);
+  k.view->keyboardKeyPressed(1003);
+  k.view->keyboardKeyPressed(1008);
+  k.view->keyboardKeyPressed(1007);
+  EXPECT_EQ(k.Shown(), std::vector<IKeyboardView*>{numbers});
+  EXPECT_EQ(k.History(), std::vector<IKeyboardView*>{numbers});
 }
 
 TEST(SKeyboardViewTest, CharacterKeysTypeAndPostTheChange) {
@@ -413,6 +497,53 @@ TEST(SKeyboardViewTest, TapsOnTheShownPadType) {
           qelKeyboardDidChangeCharactersNotification, qelKeyboardDidChangeCharactersNotification,
           qelKeyboardDidChangeCharactersNotification, qelKeyboardDidChangeCharactersNotification,
           qelKeyboardDidChangeCharactersNotification, qelKeyboardWillHideNotification}));
+}
+
+// Taps on the letters and symbols the letter and symbol pads draw.
+TEST(SKeyboardViewTest, TapsOnDrawnKeysType) {
+  Keyboard k;
+  k.view->setShowType(0);
+  uikit::Finger finger(k.host.window);
+  k.host.window->displayIfNeeded();
+  const auto centre = [](const uikit::UIView& pad, const uikit::CGRect& key) {
+    return pad.convertPointToView(
+        uikit::CGPointMake(key.origin.x + key.size.width / 2, key.origin.y + key.size.height / 2),
+        nullptr);
+  };
+  const SKeyboardCharacterView& letters = *k.view->charactersView();
+  for (int64_t code : {kCodeOfB, kCodeOfA}) {
+    bool found = false;
+    for (const auto& [rect, tag] : letters.rectToTag()) {
+      if (tag != code) continue;
+      finger.tap(centre(letters, rect));
+      found = true;
+    }
+    EXPECT_TRUE(found) << code;
+  }
+  EXPECT_EQ(k.Typed(), u"ba");
+
+  // The symbols key, then a key of the symbol pad's number mode.
+  finger.tap(test::CentreInWindow(*test::ButtonTagged(letters, 1004)));
+  k.host.window->displayIfNeeded();
+  const SKeyboardSymbolsView& symbols = *k.view->symbolsView();
+  ASSERT_EQ(k.Shown(), std::vector<IKeyboardView*>{k.view->symbolsView().get()});
+  const uikit::CGRect seven = symbols.retriveRectByTag(255 + 6);
+  ASSERT_GT(seven.size.width, 0);
+  finger.tap(centre(symbols, seven));
+  EXPECT_EQ(k.Typed(), u"ba7");
+}
+
+// Each pad as the container shows it, for people to look at.
+TEST(SKeyboardViewTest, SavesAPictureOfEachPad) {
+  Keyboard k;
+  for (int32_t showType = 0; showType <= 8; ++showType) {
+    k.view->setShowType(showType);
+    const coregraphics::CGImageRef picture = test::Snapshot(*k.view);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(coregraphics::CGImageGetWidth(picture), 750u);
+    EXPECT_EQ(coregraphics::CGImageGetHeight(picture), 504u);
+    test::SavePng(picture, "container_show_type_" + std::to_string(showType));
+  }
 }
 
 }  // namespace
