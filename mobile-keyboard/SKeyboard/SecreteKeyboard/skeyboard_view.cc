@@ -46,10 +46,8 @@ std::shared_ptr<SKeyboardView> SKeyboardView::initWithFrame(CGRect frame) {
   auto view = std::make_shared<SKeyboardView>(Key(), frame);
   view->MakePads();
   view->keyboardStack_ = std::make_shared<KeyboadStack>();
-  // A fresh container has no text field to take text from.
-  if (view->relativeTfd_ && !view->relativeTfd_->text().empty()) {
-    view->inputBuffer_.setArrayBufferWithString(view->relativeTfd_->text());
-  }
+  // The buffer starts empty: a fresh container has no text field to take
+  // text from.
   view->MakeBackground();
   // Shown until the first show type replaces it; not in the history.
   view->addSubview(view->charactersView_);
