@@ -2,17 +2,17 @@
 #include <cstring>
 #include <string>
 
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace {
 
-using melvane::testing::Bytes;
-using melvane::testing::kSampleNotificationData;
-using melvane::testing::StarBase64;
-using melvane::testing::TempDir;
-using melvane::testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::kSampleNotificationData;
+using sandbox::StarBase64;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 constexpr char kMissing[] = "/nonexistent/public.key";
 

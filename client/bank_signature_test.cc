@@ -13,18 +13,18 @@
 #include "client/agent.h"
 #include "client/crypt_key.h"
 #include "client/status.h"
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
 
-using testing::Bytes;
-using testing::DecimalSignature;
-using testing::kSampleNotificationData;
-using testing::StarBase64;
-using testing::TempDir;
-using testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::DecimalSignature;
+using sandbox::kSampleNotificationData;
+using sandbox::StarBase64;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 constexpr char kMissing[] = "/nonexistent/public.key";
 

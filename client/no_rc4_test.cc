@@ -3,15 +3,15 @@
 // Run with OPENSSL_MODULES naming a directory without that provider.
 #include <string>
 
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace {
 
-using melvane::testing::kSampleNotificationData;
-using melvane::testing::TempDir;
-using melvane::testing::TestKeyPair;
+using sandbox::kSampleNotificationData;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 TEST(NoRc4Test, NoMerchantCodeButSignaturesStillCheck) {
   char out[183] = "untouched";

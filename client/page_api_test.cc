@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "client/logged_on_fixture.h"
 #include "client/texts.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
+
+using sandbox::LoggedOnTest;
+using sandbox::Take;
 
 // A pointer no result buffer has: shows that *out was left alone.
 char kUntouchedMark;
