@@ -116,6 +116,19 @@ CURLcode UseAuthorities(CURL*, void* sslContext, void* store) {
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<CURLSH, ShareDeleter> NewShare() {
+  std::unique_ptr<CURLSH, ShareDeleter> share(curl_share_init());
+  if (!share ||
+      curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+    throw Error("Cannot share TLS sessions", CURLE_OUT_OF_MEMORY);
+  }
+  return share;
+}
+
+}  // namespace
+
 struct TlsCache::State {
   std::unique_ptr<CURLSH, ShareDeleter> share;
   ossl::Ptr<X509_STORE> store;
@@ -145,7 +158,8 @@ TlsCache::State& TlsCache::Ready(const std::string& caFile, const std::string& c
       state.identity == identity) {
     return state;
   }
-  // Read as libcurl itself reads them for a connection of its own.
+  // Read as libcurl itself reads them for a connection of its own. Sessions
+  // made under other authorities are not resumed under these.
   ossl::ErrorMark mark;
   ossl::Ptr<X509_STORE> store(X509_STORE_new());
   if (!store) throw Error("Out of memory for the trusted authorities", CURLE_OUT_OF_MEMORY);
@@ -156,6 +170,7 @@ TlsCache::State& TlsCache::Ready(const std::string& caFile, const std::string& c
     throw Error("error setting certificate path: " + caPath, CURLE_SSL_CACERT_BADFILE);
   }
   X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+  if (state.store) state.share = NewShare();
   state.store = std::move(store);
   state.caFile = caFile;
   state.caPath = caPath;

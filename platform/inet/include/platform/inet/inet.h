@@ -37,7 +37,9 @@ enum class AccessType {
 // that a later connection to the same host and port resumes its handshake
 // instead of making a full one. Every request still opens and closes a
 // connection of its own, and certificates and host names are still checked
-// whenever a handshake is made. Not for requests on several threads at once.
+// whenever a handshake is made; sessions made under other authorities are
+// forgotten when the authorities are read again. Not for requests on several
+// threads at once.
 class TlsCache {
  public:
   TlsCache();
