@@ -40,7 +40,7 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
   void SetUp() override {
     PaymentServerTest::SetUp();
     server_->AddSettled({kMerchant.coNo, kDate, "20240306", "1280.00", kBillNo, "0", "02", "7.68",
-                         kDate, "101522", "", "6224011100170305"});
+                         kDate, "101522", "", "9224011100170305"});
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   void LogOn() {

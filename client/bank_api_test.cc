@@ -4,6 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/fresh_process.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace {
@@ -16,7 +17,15 @@ using sandbox::TestKeyPair;
 
 constexpr char kMissing[] = "/nonexistent/public.key";
 
+// Whether the library already holds its bank key: bytes that are no key
+// import only when one is held, and change nothing.
+bool BankKeyHeld() {
+  const unsigned char notAKey = 0;
+  return LoadKey(&notAKey, 1) == 1;
+}
+
 TEST(BankApiTest, NotificationChecksAgainstTheKeyFile) {
+  SANDBOX_NEEDS_FRESH_PROCESS(!BankKeyHeld(), "the first bank key of the process");
   TestKeyPair pair(1024);
   TempDir dir;
   const std::string keyFile = dir.Write("public.key", pair.PublicDer());
@@ -32,6 +41,7 @@ TEST(BankApiTest, NotificationChecksAgainstTheKeyFile) {
 }
 
 TEST(BankApiTest, LoadKeyTakesTheFirstKeyThatImports) {
+  SANDBOX_NEEDS_FRESH_PROCESS(!BankKeyHeld(), "the first bank key of the process");
   TestKeyPair pair(512);
   TestKeyPair other(512);
   const Bytes garbage = {0x30, 0x03, 0x02, 0x01, 0x00};

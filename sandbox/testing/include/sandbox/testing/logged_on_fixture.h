@@ -1,5 +1,7 @@
 // A stand-in payment server with the library set to it and logged on as its
-// merchant, for tests that call the exports of the shared library.
+// merchant, for tests that call the exports of the shared library. It logs
+// off again after each test, so the next test of the process starts logged
+// off as this one did.
 #ifndef SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
 #define SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
 
@@ -18,6 +20,13 @@ class LoggedOnTest : public PaymentServerTest {
     PaymentServerTest::SetUp();
     ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), ""), 0);
     LogOn();
+  }
+
+  void TearDown() override {
+    server_->ClearScripts();
+    const int status = Logout();
+    EXPECT_TRUE(status == 0 || status == 3) << "cannot log off: " << GetLastErr(status);
+    PaymentServerTest::TearDown();
   }
 
   void LogOn() {
