@@ -58,7 +58,7 @@ TEST_F(RequestWithLogonTest, PostsTheSessionPrefixAndReturnsThePayload) {
   ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
   EXPECT_EQ(
       answer,
-      "S at=20240305:1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
+      "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
       "7.68\n20240305\n101522\n");
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 1u);

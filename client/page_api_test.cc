@@ -265,7 +265,7 @@ TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
       session_ + "&BeginDate=20261201&EndDate=20261231&Version=1&Count=10&pos=";
   EXPECT_EQ(
       Bodies("DirectQueryRefundByDate"),
-      (std::vector<std::string>{front, front + "F%20at%3D20261205%3A2%26q%3D20261201%2F20261231"}));
+      (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
 }
 
 }  // namespace

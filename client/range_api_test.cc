@@ -83,11 +83,10 @@ sandbox::RefundRecord Refund(int i) {
 }
 
 // A position token of the stand-in as the library sends it back: its space,
-// "=", ":", "&" and "/" escaped. The stand-in's position names the first
-// record not yet sent: its date (none for unsettled orders) and its number.
-std::string EscapedToken(char kind, const std::string& date, int record, const std::string& query) {
-  std::string escaped = std::string(1, kind) + "%20at%3D" + (date.empty() ? "" : date + "%3A") +
-                        std::to_string(record) + "%26q%3D";
+// "=", "&" and "/" escaped. The stand-in's position is the number of the first
+// record not yet sent.
+std::string EscapedToken(char kind, int record, const std::string& query) {
+  std::string escaped = std::string(1, kind) + "%20at%3D" + std::to_string(record) + "%26q%3D";
   for (char c : query) escaped += c == '/' ? std::string("%2F") : std::string(1, c);
   return escaped;
 }
@@ -99,8 +98,7 @@ struct RangeExport {
   std::string ownParams;
   char tokenKind;
   std::string tokenQuery;
-  std::string tokenDate;  // the date the records are in order of
-  int recordType;         // -1: unsettled orders, -2: refunds
+  int recordType;  // -1: unsettled orders, -2: refunds
 };
 
 const std::vector<RangeExport>& RangeExports() {
@@ -108,31 +106,31 @@ const std::vector<RangeExport>& RangeExports() {
       {"QuerySettledOrder",
        [](char** out) { return QuerySettledOrder("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=0&Version=1", 'S',
-       "0/20261201/20261231", "20261203", 0},
+       "0/20261201/20261231", 0},
       {"QuerySettledOrderSQ",
        [](char** out) { return QuerySettledOrderSQ("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=2&Version=1", 'S',
-       "2/20261201/20261231", "20261203", 2},
+       "2/20261201/20261231", 2},
       {"QuerySettledOrderBySettleDate",
        [](char** out) { return QuerySettledOrderBySettleDate("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=1&Version=1", 'S',
-       "1/20261201/20261231", "20261204", 1},
+       "1/20261201/20261231", 1},
       {"QuerySettledOrderBySettleDateSQ",
        [](char** out) { return QuerySettledOrderBySettleDateSQ("20261201", "20261231", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261201&EndDate=20261231&type=3&Version=1", 'S',
-       "3/20261201/20261231", "20261204", 3},
+       "3/20261201/20261231", 3},
       // One date, sent as both ends of the range, by settlement date.
       {"QueryTransact", [](char** out) { return QueryTransact("20261204", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261204&EndDate=20261204&type=1&Version=1", 'S',
-       "1/20261204/20261204", "20261204", 1},
+       "1/20261204/20261204", 1},
       {"QueryTransactSQ", [](char** out) { return QueryTransactSQ("20261204", out); },
        "DirectQuerySettledOrderByPage", "BeginDate=20261204&EndDate=20261204&type=3&Version=1", 'S',
-       "3/20261204/20261204", "20261204", 3},
+       "3/20261204/20261204", 3},
       {"QueryUnsettledOrder", [](char** out) { return QueryUnsettledOrder(out); },
-       "DirectQueryUnsettledOrderByPage", "", 'U', "all", "", -1},
+       "DirectQueryUnsettledOrderByPage", "", 'U', "all", -1},
       {"QueryRefund", [](char** out) { return QueryRefund("20261201", "20261231", out); },
        "DirectQueryRefundByDate", "BeginDate=20261201&EndDate=20261231&Version=1", 'F',
-       "20261201/20261231", "20261211", -2},
+       "20261201/20261231", -2},
   };
   return exports;
 }
@@ -186,9 +184,8 @@ TEST_F(RangeTest, ThreePagesChainedByPosition) {
     EXPECT_EQ(HasNextPage(), 0);
     const std::string front = session_ + "&" + e.ownParams + "&Count=100&pos=";
     EXPECT_EQ(Bodies(e.command),
-              (std::vector<std::string>{
-                  front, front + EscapedToken(e.tokenKind, e.tokenDate, 100, e.tokenQuery),
-                  front + EscapedToken(e.tokenKind, e.tokenDate, 200, e.tokenQuery)}));
+              (std::vector<std::string>{front, front + EscapedToken(e.tokenKind, 100, e.tokenQuery),
+                                        front + EscapedToken(e.tokenKind, 200, e.tokenQuery)}));
   }
 }
 
@@ -270,7 +267,7 @@ TEST_F(RangeTest, ExpiredLogonMidwayIsRenewed) {
   EXPECT_EQ(Take(out), expected);
   const std::string renewed = LastLogonSession();
   ASSERT_NE(renewed, session_);
-  const std::string tail = "&&Count=100&pos=" + EscapedToken('U', "", 100, "all");
+  const std::string tail = "&&Count=100&pos=" + EscapedToken('U', 100, "all");
   EXPECT_EQ(Bodies(cmd), (std::vector<std::string>{session_ + "&&Count=100&pos=", session_ + tail,
                                                    renewed + tail}));
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/openssl/library_context.h"
 
@@ -58,25 +60,24 @@ void CheckUrl(CURLUcode code) {
   }
 }
 
-// The request's URL, built part by part so that the host is exactly the one
-// given: an empty or malformed host fails here, before anything is sent.
-std::unique_ptr<CURLU, UrlDeleter> Url(const Connection& connection, unsigned flags,
-                                       const std::string& object) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url) throw Error("Out of memory for the URL", CURLE_OUT_OF_MEMORY);
-  CheckUrl(curl_url_set(url.get(), CURLUPART_SCHEME, (flags & kFlagSecure) ? "https" : "http", 0));
+// The request's URL. Its host is first checked as a part of its own by
+// libcurl's URL parser, so that no host that is empty, or that holds what a
+// URL would read as something else, can name another host: such a request
+// fails here, before anything is sent. The rest goes in as given.
+std::string Url(const Connection& connection, unsigned flags, const std::string& object) {
   // An address with colons is an IPv6 literal and needs its brackets.
-  const std::string& host = connection.host();
-  const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
-  CheckUrl(
-      curl_url_set(url.get(), CURLUPART_HOST, (bareIpv6 ? "[" + host + "]" : host).c_str(), 0));
-  const std::string::size_type query = object.find('?');
-  std::string path = object.substr(0, query);
-  if (path.empty() || path.front() != '/') path.insert(0, 1, '/');
-  CheckUrl(curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0));
-  if (query != std::string::npos) {
-    CheckUrl(curl_url_set(url.get(), CURLUPART_QUERY, object.c_str() + query + 1, 0));
-  }
+  const std::string& given = connection.host();
+  const std::string host =
+      given.find(':') != std::string::npos && given.front() != '[' ? "[" + given + "]" : given;
+  const std::unique_ptr<CURLU, UrlDeleter> check(curl_url());
+  if (!check) throw Error("Out of memory for the URL", CURLE_OUT_OF_MEMORY);
+  CheckUrl(curl_url_set(check.get(), CURLUPART_HOST, host.c_str(), 0));
+  std::string url = (flags & kFlagSecure) ? "https://" : "http://";
+  url += host;
+  // The port stays in the URL, so that a redirect elsewhere takes its own.
+  if (connection.port() != 0) url += ":" + std::to_string(connection.port());
+  if (object.empty() || object.front() != '/') url += '/';
+  url += object;
   return url;
 }
 
@@ -188,9 +189,8 @@ Request::Request(const Connection& connection, std::string verb, std::string obj
 
 Request::~Request() = default;
 
-void Request::Send(const std::string& body) {
-  // The URL outlives the handle that points at it.
-  const std::unique_ptr<CURLU, UrlDeleter> url = Url(connection_, flags_, object_);
+void Request::Send(const std::string& body, const std::string& extraHeaders) {
+  const std::string url = Url(connection_, flags_, object_);
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) throw Error("Cannot make an HTTP request handle", CURLE_OUT_OF_MEMORY);
   CURL* h = curl.get();
@@ -199,24 +199,38 @@ void Request::Send(const std::string& body) {
 
   Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error), "setting the error buffer");
   Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "setting no signals");
-  Check(curl_easy_setopt(h, CURLOPT_CURLU, url.get()), "setting the URL");
-  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, (flags_ & kFlagSecure) ? "https" : "http"),
+  Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "setting the URL");
+  const bool follow = (flags_ & kFlagFollowRedirects) != 0;
+  Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
+                         follow                   ? "http,https"
+                         : (flags_ & kFlagSecure) ? "https"
+                                                  : "http"),
         "restricting the protocol");
-  Check(curl_easy_setopt(h, CURLOPT_PORT, static_cast<long>(connection_.port())),
-        "setting the port");
+  if (follow) {
+    Check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L), "following redirects");
+    Check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "following redirects");
+    // A bound, so that a redirect loop ends.
+    Check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 30L), "bounding redirects");
+  }
   Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb_.c_str()), "setting the verb");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data()), "setting the body");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())),
         "setting the body length");
+  if (verb_ == "GET") Check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L), "sending no body");
   if (!options.agent.empty()) {
     Check(curl_easy_setopt(h, CURLOPT_USERAGENT, options.agent.c_str()), "setting the agent");
   }
 
   // libcurl would add a form content type and an Expect header to a POST of
   // its own accord; the peer gets neither.
+  std::vector<std::string> lines = {"Content-Type:", "Expect:"};
+  for (std::size_t start = 0, end = 0; start < extraHeaders.size(); start = end + 2) {
+    end = std::min(extraHeaders.find("\r\n", start), extraHeaders.size());
+    if (end > start) lines.push_back(extraHeaders.substr(start, end - start));
+  }
   curl_slist* raw = nullptr;
-  for (const char* header : {"Content-Type:", "Expect:"}) {
-    curl_slist* next = curl_slist_append(raw, header);
+  for (const std::string& header : lines) {
+    curl_slist* next = curl_slist_append(raw, header.c_str());
     if (next == nullptr) {
       curl_slist_free_all(raw);
       throw Error("Out of memory for the request headers", CURLE_OUT_OF_MEMORY);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <list>
+#include <queue>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -170,42 +171,49 @@ bool AllDigits(const std::string& text, size_t most) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A cursor of a date-ordered page: "date:index".
-bool ParseDateCursor(const std::string& cursor, std::pair<std::string, size_t>& key) {
-  const size_t colon = cursor.find(':');
-  if (colon == std::string::npos || !AllDigits(cursor.substr(colon + 1), 18)) return false;
-  key = {cursor.substr(0, colon), std::stoull(cursor.substr(colon + 1))};
+// The number a page starts from: none for the first page, else the cursor's.
+bool ParseCursor(const std::string& cursor, unsigned long long& start) {
+  start = 0;
+  if (cursor.empty()) return true;
+  if (!AllDigits(cursor, 18)) return false;
+  start = std::stoull(cursor);
   return true;
 }
 
-std::string DateCursor(const std::pair<std::string, size_t>& key) {
-  return key.first + ":" + std::to_string(key.second);
-}
-
 // The page answer: next position, more-pages flag, separator, records.
-std::string PageAnswer(char kind, const std::string& next, const std::string& query, bool more,
+std::string PageAnswer(char kind, unsigned long long next, const std::string& query, bool more,
                        const std::string& records) {
-  return Yes(Token(kind, next, query) + "\n" + (more ? "Y" : "N") + "\n" + records);
+  return Yes(Token(kind, std::to_string(next), query) + "\n" + (more ? "Y" : "N") + "\n" + records);
 }
 
-// Reads a page of up to count records from an index in page order, from the
-// first key not below start to the last key within last. emit gives a
-// record's fields; cursor makes the next position from a key. The position
-// after the last page follows its last record (or stays where it was).
-template <typename Set, typename Within, typename Emit, typename Cursor>
-std::string DatePage(const Set& keys, const typename Set::key_type& start, Within within,
-                     size_t count, char kind, const std::string& query, const std::string& at,
-                     Emit emit, Cursor cursor) {
-  std::string records;
-  auto it = keys.lower_bound(start);
-  std::string next = at;
-  for (size_t n = 0; n < count && it != keys.end() && within(*it); ++n, ++it) {
-    records += emit(*it);
-    next = cursor(*it, true);
+// A page of up to count records of the dates from begin to end, in the order
+// the records came, from the one numbered start on: the lists of the dates
+// are merged, so a page costs its records and the number of its dates,
+// however many records are held. Gives the numbers of the page's records,
+// the number the next page starts from and whether any records remain.
+std::vector<size_t> DatePage(const std::map<std::string, std::vector<size_t>>& byDate,
+                             const std::string& begin, const std::string& end,
+                             unsigned long long start, size_t count, unsigned long long& next,
+                             bool& more) {
+  using Run = std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator>;
+  const auto later = [](const Run& a, const Run& b) { return *a.first > *b.first; };
+  std::priority_queue<Run, std::vector<Run>, decltype(later)> runs(later);
+  for (auto date = byDate.lower_bound(begin); date != byDate.end() && date->first <= end; ++date) {
+    const auto first = std::lower_bound(date->second.begin(), date->second.end(), start);
+    if (first != date->second.end()) runs.push({first, date->second.end()});
   }
-  const bool more = it != keys.end() && within(*it);
-  if (more) next = cursor(*it, false);
-  return PageAnswer(kind, next, query, more, records);
+  std::vector<size_t> page;
+  next = start;
+  while (page.size() < count && !runs.empty()) {
+    Run run = runs.top();
+    runs.pop();
+    page.push_back(*run.first);
+    next = *run.first + 1;
+    if (++run.first != run.second) runs.push(run);
+  }
+  more = !runs.empty();
+  if (more) next = *runs.top().first;
+  return page;
 }
 
 bool ParseCount(const std::string* text, size_t& count) {
@@ -373,8 +381,8 @@ void PaymentServer::AddMerchant(const Merchant& merchant) {
 void PaymentServer::IndexSettled(size_t i) {
   const SettledOrder& o = settled_[i];
   Index& index = index_[o.coNo];
-  index.settledByTradeDate.insert({o.tradeDate, i});
-  index.settledBySettleDate.insert({o.processDate, i});
+  index.settledByTradeDate[o.tradeDate].push_back(i);
+  index.settledBySettleDate[o.processDate].push_back(i);
 }
 
 void PaymentServer::AddSettled(const SettledOrder& order) {
@@ -393,7 +401,7 @@ void PaymentServer::AddUnsettled(const UnsettledOrder& order) {
 void PaymentServer::AddRefund(const RefundRecord& refund) {
   std::lock_guard<std::mutex> lock(mu_);
   refunds_.push_back(refund);
-  index_[refund.coNo].refunds.insert({refund.refundDate, refunds_.size() - 1});
+  index_[refund.coNo].refunds[refund.refundDate].push_back(refunds_.size() - 1);
 }
 
 void PaymentServer::LoadFile(const std::string& path) {
@@ -653,32 +661,22 @@ std::string PaymentServer::SettledPage(const Merchant& merchant, const Fields& f
   const bool withSerial = recordType >= 2;
   const std::string query = *type + "/" + *begin + "/" + *end;
   std::string cursor;
-  Key start{*begin, 0};
-  if (!ParseToken(PercentDecode(*pos), 'S', query, cursor) ||
-      (!cursor.empty() && !ParseDateCursor(cursor, start))) {
+  unsigned long long start = 0;
+  if (!ParseToken(PercentDecode(*pos), 'S', query, cursor) || !ParseCursor(cursor, start)) {
     return No(kBadPosition);
   }
-  if (start.first < *begin) start = {*begin, 0};
-  static const std::set<Key> kNone;
-  const auto found = index_.find(merchant.coNo);
-  const std::set<Key>& keys =
-      found == index_.end()
-          ? kNone
-          : (bySettleDate ? found->second.settledBySettleDate : found->second.settledByTradeDate);
-  return DatePage(
-      keys, start, [&](const Key& k) { return k.first <= *end; }, count, 'S', query,
-      cursor.empty() ? DateCursor(start) : cursor,
-      [&](const Key& k) {
-        const SettledOrder& o = settled_[k.second];
-        std::string out =
-            Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
-        out += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
-        if (withSerial) out += Lines({o.bankSerialNo});
-        return out;
-      },
-      [](const Key& k, bool after) {
-        return DateCursor(after ? Key{k.first, k.second + 1} : k);
-      });
+  const Index& index = index_[merchant.coNo];
+  unsigned long long next = 0;
+  bool more = false;
+  std::string records;
+  for (size_t i : DatePage(bySettleDate ? index.settledBySettleDate : index.settledByTradeDate,
+                           *begin, *end, start, count, next, more)) {
+    const SettledOrder& o = settled_[i];
+    records += Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
+    records += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
+    if (withSerial) records += Lines({o.bankSerialNo});
+  }
+  return PageAnswer('S', next, query, more, records);
 }
 
 std::string PaymentServer::UnsettledPage(const Merchant& merchant, const Fields& fields) {
@@ -688,25 +686,21 @@ std::string PaymentServer::UnsettledPage(const Merchant& merchant, const Fields&
   if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
   std::string cursor;
   unsigned long long start = 0;
-  if (!ParseToken(PercentDecode(*pos), 'U', "all", cursor)) return No(kBadPosition);
-  if (!cursor.empty()) {
-    if (!AllDigits(cursor, 18)) return No(kBadPosition);
-    start = std::stoull(cursor);
+  if (!ParseToken(PercentDecode(*pos), 'U', "all", cursor) || !ParseCursor(cursor, start)) {
+    return No(kBadPosition);
   }
-  static const std::set<unsigned long long> kNone;
-  const auto found = index_.find(merchant.coNo);
-  const std::set<unsigned long long>& keys =
-      found == index_.end() ? kNone : found->second.unsettled;
-  return DatePage(
-      keys, start, [](unsigned long long) { return true; }, count, 'U', "all",
-      std::to_string(start),
-      [&](unsigned long long number) {
-        const UnsettledOrder& o = unsettled_.at(number);
-        return Lines({o.tradeDate, o.amount, o.billNo, o.transSerialNo});
-      },
-      [](unsigned long long number, bool after) {
-        return std::to_string(number + (after ? 1 : 0));
-      });
+  const std::set<unsigned long long>& numbers = index_[merchant.coNo].unsettled;
+  auto it = numbers.lower_bound(start);
+  unsigned long long next = start;
+  std::string records;
+  for (size_t n = 0; n < count && it != numbers.end(); ++n, ++it) {
+    const UnsettledOrder& o = unsettled_.at(*it);
+    records += Lines({o.tradeDate, o.amount, o.billNo, o.transSerialNo});
+    next = *it + 1;
+  }
+  const bool more = it != numbers.end();
+  if (more) next = *it;
+  return PageAnswer('U', next, "all", more, records);
 }
 
 std::string PaymentServer::RefundPage(const Merchant& merchant, const Fields& fields) {
@@ -718,27 +712,20 @@ std::string PaymentServer::RefundPage(const Merchant& merchant, const Fields& fi
   if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
   const std::string query = *begin + "/" + *end;
   std::string cursor;
-  Key start{*begin, 0};
-  if (!ParseToken(PercentDecode(*pos), 'F', query, cursor) ||
-      (!cursor.empty() && !ParseDateCursor(cursor, start))) {
+  unsigned long long start = 0;
+  if (!ParseToken(PercentDecode(*pos), 'F', query, cursor) || !ParseCursor(cursor, start)) {
     return No(kBadPosition);
   }
-  if (start.first < *begin) start = {*begin, 0};
-  static const std::set<Key> kNone;
-  const auto found = index_.find(merchant.coNo);
-  const std::set<Key>& keys = found == index_.end() ? kNone : found->second.refunds;
-  return DatePage(
-      keys, start, [&](const Key& k) { return k.first <= *end; }, count, 'F', query,
-      cursor.empty() ? DateCursor(start) : cursor,
-      [&](const Key& k) {
-        const RefundRecord& r = refunds_[k.second];
-        return Lines({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
+  unsigned long long next = 0;
+  bool more = false;
+  std::string records;
+  for (size_t i : DatePage(index_[merchant.coNo].refunds, *begin, *end, start, count, next, more)) {
+    const RefundRecord& r = refunds_[i];
+    records += Lines({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
                       r.feeAmount, r.bankAcceptDate, r.bankAcceptTime, r.operatorNo, r.refundDate,
                       r.refundTime, r.refundDesc});
-      },
-      [](const Key& k, bool after) {
-        return DateCursor(after ? Key{k.first, k.second + 1} : k);
-      });
+  }
+  return PageAnswer('F', next, query, more, records);
 }
 
 std::string PaymentServer::SingleOrder(const Merchant& merchant, const Fields& fields) {
@@ -870,7 +857,7 @@ std::string PaymentServer::Refund(const Merchant& merchant, const Session& sessi
   r.refundDesc = *desc;
   it->status = "3";
   refunds_.push_back(r);
-  index_[merchant.coNo].refunds.insert({r.refundDate, refunds_.size() - 1});
+  index_[merchant.coNo].refunds[r.refundDate].push_back(refunds_.size() - 1);
   return Yes("");
 }
 

@@ -1,5 +1,7 @@
 #include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
@@ -23,13 +25,16 @@ std::u16string QELPasswordEncrypt::encrypt(const std::optional<std::u16string>& 
                                     ? clientNo->substr(clientNo->size() - kClientSuffixLength)
                                     : std::u16string(u"11111");
   const std::optional<std::string> suffixBytes = foundation::Utf8(suffix);
-  const std::optional<std::string> passwordBytes =
-      foundation::Utf8(password.value_or(std::u16string()));
+  std::optional<std::string> passwordBytes = foundation::Utf8(password.value_or(std::u16string()));
   if (!suffixBytes || !passwordBytes) return std::u16string();
   foundation::Data block = {'A', 'A', 'A'};
+  block.reserve(3 + suffixBytes->size() + passwordBytes->size());
   block.insert(block.end(), suffixBytes->begin(), suffixBytes->end());
   block.insert(block.end(), passwordBytes->begin(), passwordBytes->end());
+  // The typed text leaves this call only encrypted.
+  OPENSSL_cleanse(passwordBytes->data(), passwordBytes->size());
   const std::optional<foundation::Data> encrypted = encryptData(block);
+  OPENSSL_cleanse(block.data(), block.size());
   if (!encrypted) return std::u16string();
   return Base64::encode(*encrypted, true);
 }

@@ -100,6 +100,8 @@ class Connection {
 
 // Request flags.
 constexpr unsigned kFlagSecure = 1;  // HTTPS, with the certificate and host name checked
+// Redirects followed, also between HTTP and HTTPS (each hop checked as above).
+constexpr unsigned kFlagFollowRedirects = 2;
 
 class Request {
  public:
@@ -110,10 +112,12 @@ class Request {
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
 
-  // Sends the request with body as its content and receives the answer.
-  // Adds no header of its own beyond those HTTP requires (host, length, the
-  // agent name, accepted types). Throws Error.
-  void Send(const std::string& body);
+  // Sends the request with body as its content (a GET has none) and receives
+  // the answer. Adds no header of its own beyond those HTTP requires (host,
+  // length, the agent name, accepted types); extraHeaders holds further lines,
+  // each ended by "\r\n", which replace the layer's own of the same name.
+  // Throws Error.
+  void Send(const std::string& body, const std::string& extraHeaders = std::string());
 
   // HTTP status code of the answer; valid after Send().
   long StatusCode() const { return status_; }

@@ -174,16 +174,16 @@ class PaymentServer {
   const Merchant* FindMerchant(const std::string& coNo) const;
   void Record(RecordedRequest record);
 
-  // A record's place in a page order: its date, then its index in the
-  // records. The page position names the first such key not yet sent.
-  using Key = std::pair<std::string, size_t>;
-  // Each merchant's records in page order, so that a page is found and read
-  // without looking at any other record.
+  // The numbers of records (their places in settled_ or refunds_) by date,
+  // each date's in the order the records came.
+  using ByDate = std::map<std::string, std::vector<size_t>>;
+  // Each merchant's records as its pages read them, so that a page is found
+  // and read without looking at any other record.
   struct Index {
-    std::set<Key> settledByTradeDate;
-    std::set<Key> settledBySettleDate;
+    ByDate settledByTradeDate;
+    ByDate settledBySettleDate;
     std::set<unsigned long long> unsettled;  // by their number
-    std::set<Key> refunds;                   // by refund date
+    ByDate refunds;                          // by refund date
   };
   void IndexSettled(size_t i);
 

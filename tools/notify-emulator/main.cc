@@ -1,0 +1,34 @@
+// The notification emulator: one dialog that sends a bank notification to a
+// merchant's notification URL and shows what came back.
+#include <QApplication>
+#include <cstdio>
+
+#include "platform/inet/inet_startup.h"
+#include "tools/notify-emulator/pellaro_dialog.h"
+
+class CPellaroApp : public QApplication {
+ public:
+  CPellaroApp(int& argc, char** argv) : QApplication(argc, argv) { setApplicationName("Pellaro"); }
+
+  // Runs the dialog modally; the program ends with it.
+  int InitInstance() {
+    CPellaroDlg dialog;
+    dialog.exec();
+    return 0;
+  }
+};
+
+int main(int argc, char** argv) {
+  // The HTTP layer, started before any thread of Qt's and stopped at the end.
+  if (!inet::Startup()) {
+    std::fprintf(stderr, "Pellaro: the HTTP layer cannot start\n");
+    return 1;
+  }
+  int result = 0;
+  {
+    CPellaroApp app(argc, argv);
+    result = app.InitInstance();
+  }
+  inet::Cleanup();
+  return result;
+}

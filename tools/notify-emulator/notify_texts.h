@@ -1,0 +1,37 @@
+// The notification emulator's texts, as GBK bytes; the dialog converts them
+// for display. Each text's UTF-8 form is in the comment beside it.
+#ifndef TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_
+#define TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_
+
+namespace pellaro {
+namespace texts {
+
+// "商户取支付结果URL错误"
+constexpr char kUrlError[] =
+    "\xc9\xcc\xbb\xa7\xc8\xa1\xd6\xa7\xb8\xb6\xbd\xe1\xb9\xfbURL\xb4\xed\xce\xf3";
+// "商户取支付结果URL通讯协议错误"
+constexpr char kProtocolError[] =
+    "\xc9\xcc\xbb\xa7\xc8\xa1\xd6\xa7\xb8\xb6\xbd\xe1\xb9\xfbURL\xcd\xa8\xd1\xb6\xd0\xad\xd2\xe9"
+    "\xb4\xed\xce\xf3";
+// "商户取支付结果URL错误：不允许带有端口号"
+constexpr char kPortError[] =
+    "\xc9\xcc\xbb\xa7\xc8\xa1\xd6\xa7\xb8\xb6\xbd\xe1\xb9\xfbURL\xb4\xed\xce\xf3\xa3\xba\xb2\xbb"
+    "\xd4\xca\xd0\xed\xb4\xf8\xd3\xd0\xb6\xcb\xbf\xda\xba\xc5";
+// "通知发送成功"
+constexpr char kSent[] = "\xcd\xa8\xd6\xaa\xb7\xa2\xcb\xcd\xb3\xc9\xb9\xa6";
+// "发送失败，错误原因：%s"
+constexpr char kSendFailed[] =
+    "\xb7\xa2\xcb\xcd\xca\xa7\xb0\xdc\xa3\xac\xb4\xed\xce\xf3\xd4\xad\xd2\xf2\xa3\xba%s";
+// "发送HTTP请求遇到错误。错误编号（%d）"
+constexpr char kStatusError[] =
+    "\xb7\xa2\xcb\xcdHTTP\xc7\xeb\xc7\xf3\xd3\xf6\xb5\xbd\xb4\xed\xce\xf3\xa1\xa3\xb4\xed\xce\xf3"
+    "\xb1\xe0\xba\xc5\xa3\xa8%d\xa3\xa9";
+// "异常：(%s), ErrCode: (%d)"
+constexpr char kException[] = "\xd2\xec\xb3\xa3\xa3\xba(%s), ErrCode: (%d)";
+// "未知错误"
+constexpr char kUnknownError[] = "\xce\xb4\xd6\xaa\xb4\xed\xce\xf3";
+
+}  // namespace texts
+}  // namespace pellaro
+
+#endif  // TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_

@@ -1,0 +1,289 @@
+// The notification emulator's dialog, driven offscreen against the stand-in
+// merchant server on ports 80 and 443 of a loopback address of its own.
+#include <stdlib.h>
+
+#include <QTest>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "sandbox/merchant-server/merchant_fixture.h"
+#include "sandbox/testing/loopback.h"
+#include "sandbox/testing/server_fixture.h"
+#include "tools/common/dialog_testing.h"
+#include "tools/common/gbk.h"
+#include "tools/common/sample_notification.h"
+#include "tools/notify-emulator/http_sender.h"
+#include "tools/notify-emulator/notify_texts.h"
+#include "tools/notify-emulator/pellaro_dialog.h"
+
+namespace {
+
+using tools::FromGbk;
+using tools::testing::SaveScreenshot;
+
+const std::string kSample = tools::kSampleNotification;
+// The stand-in's page for a notification that checks.
+const std::string kTrustedPage = sandbox::MerchantServer::NotifyPage(0);
+// "发送失败，错误原因："
+const std::string kFailed =
+    "\xb7\xa2\xcb\xcd\xca\xa7\xb0\xdc\xa3\xac\xb4\xed\xce\xf3\xd4\xad\xd2\xf2\xa3\xba";
+// "发送失败，错误原因：异常：("
+const std::string kFailedException = kFailed + "\xd2\xec\xb3\xa3\xa3\xba(";
+
+// Every occurrence of "HOST" in text replaced by host.
+std::string WithHost(std::string text, const std::string& host) {
+  for (std::size_t at; (at = text.find("HOST")) != std::string::npos;) text.replace(at, 4, host);
+  return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class PellaroTest : public sandbox::MerchantServerTest {
+ protected:
+  void SetUp() override { dialog_.show(); }
+
+  // Types url (GBK) into the URL field and clicks the send button.
+  void Send(const std::string& url) {
+    dialog_.m_editUrl->setText(FromGbk(url));
+    QTest::mouseClick(dialog_.m_buttonSend, Qt::LeftButton);
+  }
+  // The two fields as the dialog shows them, back in GBK.
+  std::string Result() const { return tools::ToGbk(dialog_.m_editResult->toPlainText()); }
+  QString Page() const { return dialog_.m_editPage->toPlainText(); }
+
+  CPellaroDlg dialog_;
+};
+
+TEST_F(PellaroTest, StartsWithTheSampleUrl) {
+  EXPECT_EQ(dialog_.windowTitle(), QString::fromUtf8("模拟服务器通知"));
+  EXPECT_EQ(dialog_.m_editUrl->text(), FromGbk("http://127.0.0.1/recv_notify.asp?" + kSample));
+  EXPECT_EQ(dialog_.m_buttonSend->text(), QString::fromUtf8("发送"));
+  EXPECT_EQ(dialog_.m_buttonClose->text(), QString::fromUtf8("关闭"));
+  EXPECT_TRUE(dialog_.m_editResult->isReadOnly());
+  EXPECT_TRUE(dialog_.m_editPage->isReadOnly());
+  SaveScreenshot(&dialog_, "pellaro-dialog.png");
+}
+
+TEST_F(PellaroTest, SampleDeliveredOverHttpAndHttps) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  const std::string object = "/recv_notify.asp?" + kSample;
+  for (const std::string scheme : {"http", "https"}) {
+    Send(scheme + "://" + host_ + object);
+    EXPECT_EQ(Result(), pellaro::texts::kSent) << scheme;
+    EXPECT_EQ(Page(), FromGbk(kTrustedPage)) << scheme;
+
+    const auto requests = server_->Requests();
+    ASSERT_FALSE(requests.empty());
+    const sandbox::MerchantRequest& got = requests.back();
+    EXPECT_EQ(got.scheme, scheme);
+    EXPECT_EQ(got.line, "GET " + object + " HTTP/1.1");
+    ASSERT_EQ(got.headers.count("User-Agent"), 1u);
+    EXPECT_EQ("User-Agent: " + got.headers.find("User-Agent")->second + "\r\n",
+              pellaro::kUserAgentLine);
+    EXPECT_EQ(got.headers.count("Content-Length"), 0u);
+  }
+  SaveScreenshot(&dialog_, "pellaro-sent.png");
+}
+
+// The URL's rules in their order, through the dialog. An expected scheme of
+// "" means nothing may reach the server.
+TEST_F(PellaroTest, UrlRules) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  server_->Script("/", {200, "root", "", false});
+  server_->Script("/time:now", {200, "colon", "", false});
+  server_->Script("/x", {200, "x", "", false});
+  const struct {
+    const char* url;
+    std::string result;
+    const char* page;
+    const char* scheme;
+    const char* target;
+  } cases[] = {
+      {"ftp://HOST/x", pellaro::texts::kUrlError, "", "", ""},
+      {"://HOST/x", pellaro::texts::kUrlError, "", "", ""},
+      {"HOST/x", pellaro::texts::kUrlError, "", "", ""},
+      {"file://HOST/x", pellaro::texts::kProtocolError, "", "", ""},
+      {"httpx://HOST/x", pellaro::texts::kProtocolError, "", "", ""},
+      {"file://HOST:80/x", pellaro::texts::kProtocolError, "", "", ""},
+      {"http://HOST:80/x", pellaro::texts::kPortError, "", "", ""},
+      {"https://HOST:/x", pellaro::texts::kPortError, "", "", ""},
+      {"http://HOST/time:now", pellaro::texts::kSent, "colon", "http", "/time:now"},
+      {"Https://HOST/x", pellaro::texts::kSent, "x", "https", "/x"},
+      {"HTTP://HOST/x", pellaro::texts::kSent, "x", "http", "/x"},
+      {"http://HOST", pellaro::texts::kSent, "root", "http", "/"},
+      {"http://HOST/", pellaro::texts::kSent, "root", "http", "/"},
+  };
+  for (const auto& c : cases) {
+    const std::string url = WithHost(c.url, host_);
+    // A page left from the case before must not stay.
+    dialog_.m_editPage->setPlainText("old page");
+    const std::size_t before = server_->Requests().size();
+    Send(url);
+    EXPECT_EQ(Result(), c.result) << url;
+    EXPECT_EQ(Page(), QString(c.page)) << url;
+    const auto requests = server_->Requests();
+    if (*c.scheme == '\0') {
+      EXPECT_EQ(requests.size(), before) << url;
+    } else {
+      ASSERT_EQ(requests.size(), before + 1) << url;
+      EXPECT_EQ(requests.back().scheme, c.scheme) << url;
+      EXPECT_EQ(requests.back().target, c.target) << url;
+    }
+  }
+}
+
+TEST_F(PellaroTest, StatusOtherThan200FailsWithItsNumber) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  for (int status : {500, 204, 404}) {
+    server_->Script("/recv_notify.asp", {status, "not the page", "", false});
+    dialog_.m_editPage->setPlainText("old page");
+    Send("http://" + host_ + "/recv_notify.asp?" + kSample);
+    // "发送HTTP请求遇到错误。错误编号（%d）"
+    EXPECT_EQ(Result(), kFailed +
+                            "\xb7\xa2\xcb\xcdHTTP\xc7\xeb\xc7\xf3\xd3\xf6\xb5\xbd\xb4\xed\xce\xf3"
+                            "\xa1\xa3\xb4\xed\xce\xf3\xb1\xe0\xba\xc5\xa3\xa8" +
+                            std::to_string(status) + "\xa3\xa9");
+    EXPECT_TRUE(Page().isEmpty()) << status;
+  }
+  SaveScreenshot(&dialog_, "pellaro-failed.png");
+}
+
+TEST_F(PellaroTest, PageReadInPiecesOf1023BytesEachCutAtAZeroByte) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  std::string body;
+  for (int i = 0; i < 3500; ++i) body += static_cast<char>('a' + i % 26);
+  std::string withZeros = body;
+  withZeros[100] = '\0';
+  withZeros[1023 + 400] = '\0';
+  withZeros[2046] = '\0';
+  server_->Script("/long", {200, body, "", false});
+  server_->Script("/zeros", {200, withZeros, "", false});
+
+  Send("http://" + host_ + "/long");
+  EXPECT_EQ(Page(), QString::fromStdString(body));
+  Send("http://" + host_ + "/zeros");
+  EXPECT_EQ(Result(), pellaro::texts::kSent);
+  const std::string shown = body.substr(0, 100) + body.substr(1023, 400) + body.substr(3069);
+  EXPECT_EQ(Page(), QString::fromStdString(shown));
+}
+
+TEST_F(PellaroTest, GbkPageShownAsText) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  // "通知已收到" over 1023 bytes of ASCII, so that one character spans two pieces.
+  const std::string page = std::string(1022, '.') + "\xcd\xa8\xd6\xaa\xd2\xd1\xca\xd5\xb5\xbd";
+  server_->Script("/gbk", {200, page, "", false});
+  Send("https://" + host_ + "/gbk");
+  EXPECT_EQ(Page(), QString(1022, '.') + QString::fromUtf8("通知已收到"));
+}
+
+TEST_F(PellaroTest, AnswerThatNeverComesTimesOutAfterAboutThreeSeconds) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  server_->Script("/recv_notify.asp", {200, "", "", true});
+  const auto start = std::chrono::steady_clock::now();
+  Send("http://" + host_ + "/recv_notify.asp?" + kSample);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 2.5);
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_TRUE(StartsWith(Result(), kFailedException)) << Result();
+  EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (28)")) << Result();
+  EXPECT_TRUE(Page().isEmpty());
+}
+
+// Failures of the HTTP layer: the exception text with its message and number,
+// and no request reaches a server.
+TEST_F(PellaroTest, LayerFailuresShowTheExceptionText) {
+  const struct {
+    const char* name;
+    const char* certHost;  // nullptr: no server at all
+    bool expired;
+    bool secure;
+    int number;
+  } cases[] = {
+      {"certificate for another host", "merchant.invalid", false, true, 60},
+      {"expired certificate", "", true, true, 60},
+      {"nothing listening", nullptr, false, false, 7},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    if (c.certHost != nullptr) {
+      StartServer(SHIPPED_PUBLIC_KEY, c.certHost, c.expired);
+      host = host_;
+    } else {
+      host = sandbox::FreeLoopbackHost({80, 443});
+    }
+    Send((c.secure ? "https://" : "http://") + host + "/recv_notify.asp?" + kSample);
+    EXPECT_TRUE(StartsWith(Result(), kFailedException)) << c.name << ": " << Result();
+    EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (" + std::to_string(c.number) + ")"))
+        << c.name << ": " << Result();
+    EXPECT_TRUE(Page().isEmpty()) << c.name;
+    if (server_) {
+      EXPECT_TRUE(server_->Requests().empty()) << c.name;
+    }
+    server_.reset();
+  }
+}
+
+TEST_F(PellaroTest, RedirectsFollowedFromHttpToHttpsAndBack) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  const std::string object = "/recv_notify.asp?" + kSample;
+  server_->Script("/to-https", {302, "", "https://" + host_ + "/back", false});
+  server_->Script("/back", {301, "", "http://" + host_ + object, false});
+  Send("http://" + host_ + "/to-https");
+  EXPECT_EQ(Result(), pellaro::texts::kSent);
+  EXPECT_EQ(Page(), FromGbk(kTrustedPage));
+  const auto requests = server_->Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  // The layer sends a redirect's bytes beyond ASCII %-escaped; the page
+  // reads them back.
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"http", "/to-https"}, {"https", "/back"}, {"http", "/recv_notify.asp?Succeed=Y&"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(requests[i].scheme, expected[i].first) << i;
+    EXPECT_TRUE(StartsWith(requests[i].target, expected[i].second)) << requests[i].target;
+    EXPECT_EQ(requests[i].method, "GET") << i;
+    ASSERT_EQ(requests[i].headers.count("User-Agent"), 1u) << i;
+    EXPECT_EQ(requests[i].headers.find("User-Agent")->second + "\r\n",
+              pellaro::kUserAgentLine + std::string("User-Agent: ").size());
+  }
+}
+
+// Direct access: the proxy settings of the environment are not used.
+TEST_F(PellaroTest, EnvironmentProxyIsNotUsed) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(sandbox::ClosedPort());
+  const char* names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
+  for (const char* name : names) setenv(name, proxy.c_str(), 1);
+  unsetenv("NO_PROXY");
+  unsetenv("no_proxy");
+  for (const std::string scheme : {"http", "https"}) {
+    Send(scheme + "://" + host_ + "/recv_notify.asp?" + kSample);
+    EXPECT_EQ(Result(), pellaro::texts::kSent) << scheme;
+  }
+  for (const char* name : names) unsetenv(name);
+}
+
+TEST_F(PellaroTest, EnterSendsAndTheDialogStaysOpenUntilClosed) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  dialog_.m_editUrl->setText(FromGbk("http://" + host_ + "/recv_notify.asp?" + kSample));
+  QTest::keyClick(&dialog_, Qt::Key_Return);
+  EXPECT_EQ(Result(), pellaro::texts::kSent);
+  EXPECT_EQ(server_->Requests().size(), 1u);
+  EXPECT_TRUE(dialog_.isVisible());
+  QTest::mouseClick(dialog_.m_buttonClose, Qt::LeftButton);
+  EXPECT_FALSE(dialog_.isVisible());
+  dialog_.show();
+  QTest::keyClick(&dialog_, Qt::Key_Escape);
+  EXPECT_FALSE(dialog_.isVisible());
+}
+
+}  // namespace

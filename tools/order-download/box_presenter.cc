@@ -1,0 +1,92 @@
+#include "tools/order-download/box_presenter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace halvet {
+
+namespace {
+
+// A box as the platform shows it: the first button is the default one.
+QMessageBox* MakeBox(QWidget* owner, const Box& box) {
+  QString text = QString::fromUtf8(box.text.c_str());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  auto* mb = new QMessageBox(owner);
+  mb->setWindowTitle(QString::fromUtf8(box.caption.c_str()));
+  mb->setText(text);
+  mb->setTextFormat(Qt::PlainText);
+  mb->setIcon(box.icon == BoxIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon);
+  switch (box.buttons) {
+    case BoxButtons::kOk:
+      mb->setStandardButtons(QMessageBox::Ok);
+      mb->setDefaultButton(QMessageBox::Ok);
+      break;
+    case BoxButtons::kYesNo:
+      mb->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      mb->setDefaultButton(QMessageBox::Yes);
+      mb->setEscapeButton(QMessageBox::No);
+      break;
+    case BoxButtons::kRetryCancel:
+      mb->setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+      mb->setDefaultButton(QMessageBox::Retry);
+      mb->setEscapeButton(QMessageBox::Cancel);
+      break;
+  }
+  // The buttons speak the boxes' language, as the system's boxes did.
+  const struct {
+    QMessageBox::StandardButton button;
+    const char* text;
+  } labels[] = {{QMessageBox::Ok, "确定"},
+                {QMessageBox::Yes, "是(&Y)"},
+                {QMessageBox::No, "否(&N)"},
+                {QMessageBox::Retry, "重试(&R)"},
+                {QMessageBox::Cancel, "取消"}};
+  for (const auto& l : labels) {
+    if (QAbstractButton* b = mb->button(l.button)) b->setText(QString::fromUtf8(l.text));
+  }
+  return mb;
+}
+
+BoxAnswer ToAnswer(int button, BoxButtons buttons) {
+  switch (button) {
+    case QMessageBox::Ok:
+      return BoxAnswer::kOk;
+    case QMessageBox::Yes:
+      return BoxAnswer::kYes;
+    case QMessageBox::No:
+      return BoxAnswer::kNo;
+    case QMessageBox::Retry:
+      return BoxAnswer::kRetry;
+    case QMessageBox::Cancel:
+      return BoxAnswer::kCancel;
+    default:
+      return DismissAnswer(buttons);
+  }
+}
+
+}  // namespace
+
+BoxAnswer QtBoxPresenter::Exec(QWidget* owner, const Box& box) {
+  QMessageBox* mb = MakeBox(owner, box);
+  const int result = mb->exec();
+  delete mb;
+  return ToAnswer(result, box.buttons);
+}
+
+std::function<void()> QtBoxPresenter::Open(const Box& box, std::function<void(BoxAnswer)> done) {
+  QMessageBox* mb = MakeBox(nullptr, box);
+  mb->setAttribute(Qt::WA_DeleteOnClose);
+  mb->setWindowModality(Qt::NonModal);
+  const BoxButtons buttons = box.buttons;
+  QObject::connect(mb, &QMessageBox::finished, mb,
+                   [done, buttons](int result) { done(ToAnswer(result, buttons)); });
+  mb->show();
+  QPointer<QMessageBox> guard(mb);
+  return [guard] {
+    if (guard.isNull()) return;
+    QObject::disconnect(guard, &QMessageBox::finished, nullptr, nullptr);
+    guard->close();
+  };
+}
+
+}  // namespace halvet

@@ -1,0 +1,324 @@
+#include "tools/order-download/download_files.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <vector>
+
+#include "tools/order-download/download_form.h"
+#include "tools/order-download/texts.h"
+
+namespace halvet {
+
+namespace {
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+// printf in the "C" locale, so a decimal point stays a point whatever the
+// user's locale says.
+std::string CFormat(const char* format, ...) {
+  const locale_t old = uselocale(CLocale());
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  std::vector<char> out(static_cast<size_t>(std::vsnprintf(nullptr, 0, format, args)) + 1);
+  va_end(args);
+  std::vsnprintf(out.data(), out.size(), format, again);
+  va_end(again);
+  uselocale(old);
+  return std::string(out.data(), out.size() - 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Writer>
+bool Guarded(std::string* error, Writer writer) {
+  try {
+    writer();
+    return true;
+  } catch (const FileError& e) {
+    *error = GetExceptionMessage(e);
+  } catch (const std::exception&) {
+    *error = texts::kUnknownException;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ZeroPad(int n, int width) {
+  std::string digits = std::to_string(n);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+std::string FormatDate(int year, int month, int day) {
+  return ZeroPad(year, 4) + ZeroPad(month, 2) + ZeroPad(day, 2);
+}
+
+std::string GetTodayString() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+DownloadFileNames FileNames(int kind, const std::string& dir, const std::string& begin,
+                            const std::string& end, const std::string& settle,
+                            const std::string& today) {
+  const std::string range = begin + "_" + end;
+  switch (kind) {
+    case kSettledByTradeDate:
+      return {dir + texts::kTradeDateData + range + ".txt",
+              dir + texts::kTradeDateSummary + range + ".txt"};
+    case kSettledBySettleDate:
+      return {dir + texts::kSettleDateData + settle + ".txt",
+              dir + texts::kSettleDateSummary + settle + ".txt"};
+    case kUnsettled:
+      return {dir + texts::kUnsettledData + today + ".txt",
+              dir + texts::kUnsettledSummary + today + ".txt"};
+    case kRefunds:
+      return {dir + texts::kRefundData + range + ".txt",
+              dir + texts::kRefundSummary + range + ".txt"};
+    default:
+      return {};
+  }
+}
+
+void WriteSummaryHeader(OutputFile& summary, int kind, const std::string& begin,
+                        const std::string& end, const std::string& settle,
+                        const std::string& today) {
+  switch (kind) {
+    case kSettledByTradeDate:
+      summary.Write(CFormat(texts::kTradeDateHeader, begin.c_str(), end.c_str()));
+      break;
+    case kSettledBySettleDate:
+      summary.Write(CFormat(texts::kSettleDateHeader, settle.c_str()));
+      break;
+    case kUnsettled:
+      summary.Write(CFormat(texts::kUnsettledHeader, today.c_str()));
+      break;
+    case kRefunds:
+      summary.Write(texts::kRefundHeaderBegin);
+      summary.Write(begin);
+      summary.Write(texts::kRefundHeaderDash);
+      summary.Write(end);
+      summary.Write(texts::kRefundHeaderEnd);
+      break;
+    default:
+      break;
+  }
+}
+
+std::string_view ReadField(std::string_view text, size_t* cursor) {
+  const size_t start = *cursor;
+  const size_t lf = text.find('\n', start);
+  if (lf == std::string_view::npos) {
+    *cursor = text.size();
+    return text.substr(start);
+  }
+  *cursor = lf + 1;
+  return text.substr(start, lf - start);
+}
+
+double ReadNumber(std::string_view field) {
+  size_t i = 0;
+  const size_t n = field.size();
+  while (i < n && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  const size_t mantissa = i;
+  // Digits read as one integer on the way, for the common short amount.
+  unsigned long long whole = 0;
+  size_t digits = 0;
+  int fraction = 0;
+  while (i < n && IsDigit(field[i])) whole = whole * 10 + (field[i++] - '0'), ++digits;
+  if (i < n && field[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(field[i]))
+      whole = whole * 10 + (field[i++] - '0'), ++digits, ++fraction;
+  }
+  if (digits == 0) return 0;
+  size_t stop = i;
+  bool exponent = false;
+  if (i < n && (field[i] == 'e' || field[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (field[j] == '+' || field[j] == '-')) ++j;
+    if (j < n && IsDigit(field[j])) {
+      while (j < n && IsDigit(field[j])) ++j;
+      stop = j;
+      exponent = true;
+    }
+  }
+  double value = 0;
+  if (!exponent && digits <= 15) {
+    // Both numbers are exact doubles, so one division rounds correctly.
+    static const double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = static_cast<double>(whole) / kPowers[fraction];
+  } else {
+    // from_chars takes no '+' and sees only the decimal form checked above.
+    const std::from_chars_result r =
+        std::from_chars(field.data() + mantissa, field.data() + stop, value);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Let the C library decide between HUGE_VAL and 0, as it always did.
+      const std::string span(field.substr(mantissa, stop - mantissa));
+      value = strtod_l(span.c_str(), nullptr, CLocale());
+    }
+  }
+  return negative ? -value : value;
+}
+
+std::string GetExceptionMessage(const FileError& e) { return std::string(e.what()).substr(0, 254); }
+
+bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                           std::string* error) {
+  return Guarded(error, [&] {
+    int count = 0;
+    double total = 0;
+    size_t cursor = 0;
+    for (;;) {
+      // A record needs all four fields, each ended by a line feed.
+      std::string_view field[4];
+      bool complete = true;
+      for (std::string_view& f : field) {
+        const size_t lf = text.find('\n', cursor);
+        if (lf == std::string_view::npos) {
+          complete = false;
+          break;
+        }
+        f = text.substr(cursor, lf - cursor);
+        cursor = lf + 1;
+      }
+      if (!complete) break;
+      if (field[2] == "0000000000") continue;
+      ++count;
+      total += ReadNumber(field[1]);
+      data.Write(field[0]);
+      data.Write(',');
+      data.Write(field[1]);
+      data.Write(',');
+      data.Write(field[2]);
+      data.Write(',');
+      data.Write(field[3]);
+      data.Write("\r\n");
+    }
+    summary.Write(CFormat(texts::kUnsettledTotal, count, total));
+    data.Close();
+    summary.Close();
+  });
+}
+
+bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                         std::string* error, bool keepSerial, bool bySettleDate) {
+  return Guarded(error, [&] {
+    const int fieldsPerRecord = (bySettleDate ? 8 : 9) + (keepSerial ? 1 : 0);
+    // Counts and sums by status '0' settled, '1' cancelled, '2' partly
+    // settled, '3' refunded.
+    int count[4] = {0, 0, 0, 0};
+    double sum[4] = {0, 0, 0, 0};
+    double fees = 0;
+    int records = 0;
+    // The sign belongs to the writer: a record of another status keeps the
+    // sign of the record before it.
+    int sign = 1;
+    const size_t size = text.size();
+    size_t cursor = 0;
+    // A record at a time: its fields are found, the three that count are
+    // read, and the record is copied with its line feeds turned into commas.
+    while (cursor < size) {
+      const size_t start = cursor;
+      size_t fieldStart[10];
+      size_t fieldEnd[10];
+      int fields = 0;
+      while (fields < fieldsPerRecord && cursor < size) {
+        const void* lf = std::memchr(text.data() + cursor, '\n', size - cursor);
+        const size_t end = lf == nullptr ? size : static_cast<const char*>(lf) - text.data();
+        fieldStart[fields] = cursor;
+        fieldEnd[fields] = end;
+        ++fields;
+        cursor = lf == nullptr ? size : end + 1;
+      }
+      auto field = [&](int i) { return text.substr(fieldStart[i], fieldEnd[i] - fieldStart[i]); };
+      const double amount = fields > 2 ? ReadNumber(field(2)) : 0;
+      if (fields > 4) {
+        const std::string_view status = field(4);
+        const char s = status.empty() ? '\0' : status[0];
+        if (s >= '0' && s <= '3') {
+          const int group = s - '0';
+          ++count[group];
+          sum[group] += amount;
+          sign = group == 3 ? -1 : 1;
+        }
+      }
+      if (fields > 6) fees += ReadNumber(field(6)) * sign;
+      data.WriteLinesAs(text.substr(start, fieldEnd[fields - 1] - start), ',');
+      if (fields == fieldsPerRecord) {
+        data.Write("\r\n");
+        ++records;
+      } else {
+        // The text ended inside the record.
+        data.Write(',');
+      }
+    }
+    summary.Write(CFormat(texts::kFullySettled, count[0], sum[0]));
+    summary.Write(CFormat(texts::kPartlySettled, count[2], sum[2]));
+    summary.Write(CFormat(texts::kSettledTotal, count[0] + count[2], sum[0] + sum[2]));
+    summary.Write(CFormat(texts::kCancelled, count[1], sum[1]));
+    summary.Write(CFormat(texts::kRefunded, count[3], sum[3]));
+    summary.Write(CFormat(texts::kFeeTotal, fees));
+    summary.Write(CFormat(texts::kRecordCount, records));
+    data.Close();
+    summary.Close();
+  });
+}
+
+bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                        std::string* error) {
+  return Guarded(error, [&] {
+    int count = 0;
+    double refunds = 0;
+    double fees = 0;
+    size_t cursor = 0;
+    bool reading = true;
+    while (reading) {
+      for (int f = 1; f <= 13; ++f) {
+        if (cursor >= text.size()) break;
+        const std::string_view field = ReadField(text, &cursor);
+        if (f == 1 && field.empty()) {
+          reading = false;
+          break;
+        }
+        if (f == 6) refunds += ReadNumber(field);
+        if (f == 7) fees += ReadNumber(field);
+        data.Write(field);
+        data.Write(f < 13 ? std::string_view(",") : std::string_view("\r\n"));
+      }
+      if (!reading) break;
+      // A record cut short by the end of the text counts too.
+      ++count;
+      reading = cursor < text.size();
+    }
+    summary.Write(texts::kRefundCount);
+    summary.Write(std::to_string(count));
+    summary.Write(texts::kRefundAmount);
+    summary.Write(CFormat("%.2f", refunds));
+    summary.Write(texts::kRefundFee);
+    summary.Write(CFormat("%.2f", fees));
+    summary.Write(texts::kYuan);
+    data.Close();
+    summary.Close();
+  });
+}
+
+}  // namespace halvet

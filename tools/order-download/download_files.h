@@ -1,0 +1,70 @@
+// The two files of a download: their names, the summary headers, and the
+// writers that cut the library's result text (one field per line, no record
+// separator) into comma-separated data lines and a summary of counts and
+// totals. File contents are GBK bytes as they came; names are UTF-8.
+#ifndef TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FILES_H_
+#define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FILES_H_
+
+#include <string>
+#include <string_view>
+
+#include "tools/order-download/output_file.h"
+
+namespace halvet {
+
+// n in decimal, left-padded with '0' to width characters.
+std::string ZeroPad(int n, int width);
+// YYYYMMDD.
+std::string FormatDate(int year, int month, int day);
+// Today's local date as YYYYMMDD.
+std::string GetTodayString();
+
+struct DownloadFileNames {
+  std::string data;
+  std::string summary;
+};
+
+// The names of a download's files in dir. begin and end are the kind's range
+// (kinds 0 and 3), settle the settlement date (kind 1), today the date of an
+// unsettled download (kind 2). An unknown kind gives empty names.
+DownloadFileNames FileNames(int kind, const std::string& dir, const std::string& begin,
+                            const std::string& end, const std::string& settle,
+                            const std::string& today);
+
+// Writes the kind's summary header; the dates are GBK. Throws FileError.
+void WriteSummaryHeader(OutputFile& summary, int kind, const std::string& begin,
+                        const std::string& end, const std::string& settle,
+                        const std::string& today);
+
+// The field at *cursor: the text up to the next line feed or the end of the
+// text. The cursor moves past the line feed, or stays at the end.
+std::string_view ReadField(std::string_view text, size_t* cursor);
+
+// The decimal number at the start of field (white space, sign, digits,
+// point, exponent; the longest such beginning), or 0 when there is none.
+// The same whatever the locale.
+double ReadNumber(std::string_view field);
+
+// The message of a failed write, at most 254 characters.
+std::string GetExceptionMessage(const FileError& e);
+
+// Each writer writes its data lines and summary lines and closes both files.
+// On false *error holds the message of the failed write; what was written
+// stays.
+
+// Unsettled orders, 4 fields a record; a BillNo of ten '0' skips the record.
+bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                           std::string* error);
+
+// Settled orders: 9 fields a record by transaction date, 8 by settlement
+// date, one more with the bank's serial number.
+bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                         std::string* error, bool keepSerial, bool bySettleDate);
+
+// Refund records, 13 fields a record; an empty first field ends the reading.
+bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view text,
+                        std::string* error);
+
+}  // namespace halvet
+
+#endif  // TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FILES_H_

@@ -1,0 +1,369 @@
+#include "tools/order-download/download_files.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "gtest/gtest.h"
+#include "tools/order-download/download_form.h"
+#include "tools/order-download/gbk.h"
+
+namespace halvet {
+namespace {
+
+// GBK bytes of a UTF-8 text, for expected file contents written readably.
+std::string G(const std::string& utf8) { return Utf8ToGbk(utf8); }
+
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/halvet-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs writer on fresh files; keeps their contents in data_ and summary_.
+  template <typename Writer>
+  bool Write(Writer writer) {
+    OutputFile data, summary;
+    std::string error;
+    EXPECT_TRUE(data.Open(dir_ + "/data.txt", &error)) << error;
+    EXPECT_TRUE(summary.Open(dir_ + "/summary.txt", &error)) << error;
+    const bool ok = writer(data, summary, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    data_ = Read(dir_ + "/data.txt");
+    summary_ = Read(dir_ + "/summary.txt");
+    return ok;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir_;
+  std::string data_;
+  std::string summary_;
+};
+
+struct UnsettledCase {
+  const char* name;
+  std::string text;
+  std::string data;
+  std::string summary;  // UTF-8
+};
+
+TEST_F(WriterTest, UnsettledRecords) {
+  const UnsettledCase cases[] = {
+      {"one record", "20040102\n10.50\n1234567890\n0001\n", "20040102,10.50,1234567890,0001\r\n",
+       "合    计          1 笔,    金额        10.50\r\n\r\n"},
+      {"ten zeros skipped", "20040102\n10.50\n0000000000\n0001\n20040103\n2.25\n9000000001\n0002\n",
+       "20040103,2.25,9000000001,0002\r\n", "合    计          1 笔,    金额         2.25\r\n\r\n"},
+      {"only skipped records", "20040102\n10.50\n0000000000\n0001\n", "",
+       "合    计          0 笔,    金额         0.00\r\n\r\n"},
+      {"six zeros written and counted", "20040102\n3.00\n000000\n0001\n",
+       "20040102,3.00,000000,0001\r\n", "合    计          1 笔,    金额         3.00\r\n\r\n"},
+      {"last record short of fields", "20040102\n1.00\n9000000001\n0001\n20040103\n2.00\n",
+       "20040102,1.00,9000000001,0001\r\n", "合    计          1 笔,    金额         1.00\r\n\r\n"},
+      {"last field without its line feed",
+       "20040102\n1.00\n9000000001\n0001\n20040103\n2.00\n9000000002\n0002",
+       "20040102,1.00,9000000001,0001\r\n", "合    计          1 笔,    金额         1.00\r\n\r\n"},
+      {"fields longer than twenty characters written whole",
+       "20040102\n1.00\n90000000019000000001900000000190000000019\n" + std::string(40, '7') + "\n",
+       "20040102,1.00,90000000019000000001900000000190000000019," + std::string(40, '7') + "\r\n",
+       "合    计          1 笔,    金额         1.00\r\n\r\n"},
+      {"commas and GBK pass as they are", "20040102\n1,5\n" + G("订单9") + "\n0001\n",
+       "20040102,1,5," + G("订单9") + ",0001\r\n",
+       "合    计          1 笔,    金额         1.00\r\n\r\n"},
+      {"empty text", "", "", "合    计          0 笔,    金额         0.00\r\n\r\n"},
+      {"large totals", "20040102\n123456789.125\n9000000001\n0001\n",
+       "20040102,123456789.125,9000000001,0001\r\n",
+       "合    计          1 笔,    金额 123456789.12\r\n\r\n"},
+  };
+  for (const UnsettledCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteUnsettledRecords(d, s, c.text, e);
+    }));
+    EXPECT_EQ(data_, c.data);
+    EXPECT_EQ(summary_, G(c.summary));
+  }
+}
+
+// The seven summary lines of the settled-order writer, from amounts written
+// out as the summary must show them.
+std::string SettledSummary(int full, const char* fullSum, int part, const char* partSum,
+                           const char* settledSum, int cancelled, const char* cancelledSum,
+                           int refunded, const char* refundedSum, const char* fees, int records) {
+  char text[1024];
+  std::snprintf(text, sizeof(text),
+                "全额结帐 %10d 笔,    金额 %12s\r\n"
+                "部分结帐 %10d 笔,    金额 %12s\r\n"
+                "结帐合计 %10d 笔,    金额 %12s\r\n\r\n"
+                "撤    销 %10d 笔,    金额 %12s\r\n"
+                "退    款 %10d 笔,    金额 %12s\r\n\r\n"
+                "费用合计 %10s \r\n"
+                "合    计 %10d 笔\r\n",
+                full, fullSum, part, partSum, full + part, settledSum, cancelled, cancelledSum,
+                refunded, refundedSum, fees, records);
+  return text;
+}
+
+struct SettledCase {
+  const char* name;
+  bool keepSerial;
+  bool bySettleDate;
+  std::string text;
+  std::string data;
+};
+
+TEST_F(WriterTest, SettledRecords) {
+  // Nine fields by transaction date: TradeDate, ProcessDate, Amount, BillNo,
+  // Status, CardType, Fee, BankAcceptDate, BankAcceptTime.
+  auto rec9 = [](const char* amount, const char* status, const char* fee) {
+    return std::string("20040102\n20040103\n") + amount + "\n9000000001\n" + status + "\n02\n" +
+           fee + "\n20040102\n101010\n";
+  };
+  auto line9 = [](const char* amount, const char* status, const char* fee) {
+    return std::string("20040102,20040103,") + amount + ",9000000001," + status + ",02," + fee +
+           ",20040102,101010\r\n";
+  };
+  const SettledCase cases[] = {
+      {"each status in its group", false, false,
+       rec9("100.00", "0", "0.60") + rec9("20.00", "1", "0.00") + rec9("30.50", "2", "0.18") +
+           rec9("40.00", "3", "0.24"),
+       line9("100.00", "0", "0.60") + line9("20.00", "1", "0.00") + line9("30.50", "2", "0.18") +
+           line9("40.00", "3", "0.24")},
+      {"refund sign carried to an unknown status", false, false,
+       rec9("5.00", "3", "2.00") + rec9("6.00", "9", "1.00"),
+       line9("5.00", "3", "2.00") + line9("6.00", "9", "1.00")},
+      {"keep serial by transaction date: ten fields", true, false,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n20040102\n101010\n9224010000000001\n",
+       "20040102,20040103,1.00,9000000001,0,03,0.01,20040102,101010,9224010000000001\r\n"},
+      {"by settlement date without serial: eight fields", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n" + G("会员,充值") + "\n",
+       "20040102,20040103,1.00,9000000001,0,03,0.01," + G("会员,充值") + "\r\n"},
+      {"last field without line feed, record incomplete", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01",
+       "20040102,20040103,1.00,9000000001,0,03,0.01,"},
+      {"last field without line feed, record complete", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\npara",
+       "20040102,20040103,1.00,9000000001,0,03,0.01,para\r\n"},
+      {"empty status counts nowhere", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n\n03\n0.50\npara\n",
+       "20040102,20040103,1.00,9000000001,,03,0.50,para\r\n"},
+      {"long fields written whole", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n" + std::string(300, 'p') + "\n",
+       "20040102,20040103,1.00,9000000001,0,03,0.01," + std::string(300, 'p') + "\r\n"},
+  };
+  const std::string summaries[] = {
+      SettledSummary(1, "100.00", 1, "30.50", "130.50", 1, "20.00", 1, "40.00", "0.54", 4),
+      SettledSummary(0, "0.00", 0, "0.00", "0.00", 0, "0.00", 1, "5.00", "-3.00", 2),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 0),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
+      SettledSummary(0, "0.00", 0, "0.00", "0.00", 0, "0.00", 0, "0.00", "0.50", 1),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const SettledCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteSettledRecords(d, s, c.text, e, c.keepSerial, c.bySettleDate);
+    }));
+    EXPECT_EQ(data_, c.data);
+    EXPECT_EQ(summary_, G(summaries[i]));
+  }
+}
+
+struct RefundCase {
+  const char* name;
+  std::string text;
+  std::string data;
+  std::string summary;  // UTF-8
+};
+
+TEST_F(WriterTest, RefundRecords) {
+  auto record = [](const char* serial, const char* amount, const char* fee) {
+    return std::string(serial) + "\n9000000001\n9224010000000001\n20040102\n10\n" + amount + "\n" +
+           fee + "\n20040105\n101010\n9999\n20040105\n101011\n" + G("客户退货") + "\n";
+  };
+  auto line = [](const char* serial, const char* amount, const char* fee) {
+    return std::string(serial) + ",9000000001,9224010000000001,20040102,10," + amount + "," + fee +
+           ",20040105,101010,9999,20040105,101011," + G("客户退货") + "\r\n";
+  };
+  const RefundCase cases[] = {
+      {"two records", record("900000001", "10.00", "0.06") + record("900000002", "5.50", "0.03"),
+       line("900000001", "10.00", "0.06") + line("900000002", "5.50", "0.03"),
+       "共退款 2 笔，退款金额共 15.50元，退回手续费 0.09元"},
+      {"empty first field", "\n9000000001\n", "",
+       "共退款 0 笔，退款金额共 0.00元，退回手续费 0.00元"},
+      {"empty first field of the second record stops",
+       record("900000001", "1.00", "0.01") + "\nrest\n", line("900000001", "1.00", "0.01"),
+       "共退款 1 笔，退款金额共 1.00元，退回手续费 0.01元"},
+      {"second record cut after field 5",
+       record("900000001", "1.00", "0.01") + "900000002\n9000000002\n9224\n20040102\n10\n",
+       line("900000001", "1.00", "0.01") + "900000002,9000000002,9224,20040102,10,",
+       "共退款 2 笔，退款金额共 1.00元，退回手续费 0.01元"},
+      {"fields longer than 79 characters written whole",
+       std::string(100, '9') +
+           "\n9000000001\n9224\n20040102\n10\n1.00\n0.01\n20040105\n101010\n"
+           "9999\n20040105\n101011\n" +
+           std::string(200, 'd') + "\n",
+       std::string(100, '9') +
+           ",9000000001,9224,20040102,10,1.00,0.01,20040105,101010,9999,"
+           "20040105,101011," +
+           std::string(200, 'd') + "\r\n",
+       "共退款 1 笔，退款金额共 1.00元，退回手续费 0.01元"},
+  };
+  for (const RefundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteRefundRecords(d, s, c.text, e);
+    }));
+    EXPECT_EQ(data_, c.data);
+    EXPECT_EQ(summary_, G(c.summary));
+  }
+}
+
+TEST(DownloadFilesTest, NamesOfEachKind) {
+  struct Case {
+    int kind;
+    const char* data;
+    const char* summary;
+  } const cases[] = {
+      {kSettledByTradeDate, "/d/已结帐交易按交易日20040101_20040131.txt",
+       "/d/已结帐交易按交易日汇总20040101_20040131.txt"},
+      {kSettledBySettleDate, "/d/已结帐交易按结帐日20040102.txt",
+       "/d/已结帐交易按结帐日汇总20040102.txt"},
+      {kUnsettled, "/d/未结帐定单20040215.txt", "/d/未结帐定单汇总20040215.txt"},
+      {kRefunds, "/d/退款记录20040101_20040131.txt", "/d/退款记录汇总20040101_20040131.txt"},
+  };
+  for (const Case& c : cases) {
+    const DownloadFileNames names =
+        FileNames(c.kind, "/d", "20040101", "20040131", "20040102", "20040215");
+    EXPECT_EQ(names.data, c.data);
+    EXPECT_EQ(names.summary, c.summary);
+  }
+  // A directory that ends with "/" gets a second one, which the file system accepts.
+  EXPECT_EQ(FileNames(kSettledBySettleDate, "/d/", "", "", "20040102", "").data,
+            "/d//已结帐交易按结帐日20040102.txt");
+  EXPECT_EQ(FileNames(kRefunds, "/d", "", "", "", "").data, "/d/退款记录_.txt");
+}
+
+TEST_F(WriterTest, SummaryHeaders) {
+  struct Case {
+    int kind;
+    const char* header;
+  } const cases[] = {
+      {kSettledByTradeDate, "支付日期在20040101 - 20040131的结帐定单统计\r\n\r\n"},
+      {kSettledBySettleDate, "结帐日期为20040102的结帐定单统计\r\n\r\n"},
+      {kUnsettled, "20040215的未结帐定单统计\r\n\r\n"},
+      {kRefunds, "退款日期在20040101 - 20040131的统计\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    {
+      OutputFile summary;
+      std::string error;
+      ASSERT_TRUE(summary.Open(dir_ + "/header.txt", &error)) << error;
+      WriteSummaryHeader(summary, c.kind, "20040101", "20040131", "20040102", "20040215");
+      summary.Close();
+    }
+    EXPECT_EQ(Read(dir_ + "/header.txt"), G(c.header));
+  }
+}
+
+TEST(DownloadFilesTest, DatesArePaddedWithZeros) {
+  EXPECT_EQ(ZeroPad(7, 2), "07");
+  EXPECT_EQ(ZeroPad(2004, 4), "2004");
+  EXPECT_EQ(ZeroPad(12345, 4), "12345");
+  EXPECT_EQ(FormatDate(2004, 1, 2), "20040102");
+  EXPECT_EQ(FormatDate(999, 12, 31), "09991231");
+  const std::string today = GetTodayString();
+  EXPECT_EQ(today.size(), 8u);
+}
+
+TEST(DownloadFilesTest, ReadFieldMovesPastTheLineFeed) {
+  const std::string_view text = "ab\n\ncd";
+  size_t cursor = 0;
+  EXPECT_EQ(ReadField(text, &cursor), "ab");
+  EXPECT_EQ(cursor, 3u);
+  EXPECT_EQ(ReadField(text, &cursor), "");
+  EXPECT_EQ(cursor, 4u);
+  EXPECT_EQ(ReadField(text, &cursor), "cd");
+  EXPECT_EQ(cursor, 6u);
+  EXPECT_EQ(ReadField(text, &cursor), "");
+  EXPECT_EQ(cursor, 6u);
+}
+
+TEST(DownloadFilesTest, ReadNumberTakesTheLongestDecimalBeginning) {
+  struct Case {
+    const char* text;
+    double value;
+  } const cases[] = {
+      {"10.50", 10.5}, {"  -2.5", -2.5}, {"\t+3", 3},   {"1e2", 100},  {"1.5E-1x", 0.15},
+      {"1e", 1},       {"1e+", 1},       {".5", 0.5},   {"5.", 5},     {"abc", 0},
+      {"", 0},         {"-", 0},         {".", 0},      {"0x10", 0},   {"inf", 0},
+      {"nan", 0},      {"1,50", 1},      {"12 34", 12}, {"1e-400", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadNumber(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::isinf(ReadNumber("1e400")));
+  // Long mantissas and exponents take the exact conversion too.
+  EXPECT_DOUBLE_EQ(ReadNumber("1234567890123456789.5"), 1234567890123456789.5);
+  EXPECT_DOUBLE_EQ(ReadNumber("0.0000000000000001"), 1e-16);
+  EXPECT_LT(ReadNumber("-1e400"), 0);
+}
+
+TEST(DownloadFilesTest, ReadNumberAgreesWithTheCLibrary) {
+  char text[64];
+  for (long long i = 0; i < 200000; i += 7) {
+    const long long v = i * 104729 % 100000000000LL;
+    std::snprintf(text, sizeof(text), "%lld.%02lld", v / 100, v % 100);
+    ASSERT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
+    std::snprintf(text, sizeof(text), "-0.%09lld", v % 1000000000);
+    ASSERT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
+  }
+}
+
+TEST(DownloadFilesTest, WriteFailuresAreReported) {
+  const std::string text = "20040102\n10.50\n1234567890\n0001\n";
+  using Writer = bool (*)(OutputFile&, OutputFile&, std::string_view, std::string*);
+  const Writer writers[] = {
+      WriteUnsettledRecords,
+      [](OutputFile& d, OutputFile& s, std::string_view t, std::string* e) {
+        return WriteSettledRecords(d, s, t, e, false, false);
+      },
+      // Refund files report a failed write as the others do.
+      WriteRefundRecords,
+  };
+  for (Writer writer : writers) {
+    OutputFile data, summary;
+    std::string error;
+    ASSERT_TRUE(data.Open("/dev/full", &error)) << error;
+    ASSERT_TRUE(summary.Open("/dev/null", &error)) << error;
+    EXPECT_FALSE(writer(data, summary, text, &error));
+    EXPECT_EQ(error, "/dev/full: No space left on device");
+  }
+}
+
+TEST(DownloadFilesTest, ExceptionMessagesAreCut) {
+  EXPECT_EQ(GetExceptionMessage(FileError(std::string(300, 'x'))), std::string(254, 'x'));
+  EXPECT_EQ(GetExceptionMessage(FileError("short")), "short");
+}
+
+TEST(DownloadFilesTest, OpeningReportsTheSystemsMessage) {
+  OutputFile file;
+  std::string error;
+  EXPECT_FALSE(file.Open("/nonexistent-dir/x.txt", &error));
+  EXPECT_EQ(error, "/nonexistent-dir/x.txt: No such file or directory");
+}
+
+}  // namespace
+}  // namespace halvet

@@ -1,0 +1,60 @@
+// The download dialog's values and what it decides with them, apart from its
+// widgets: the checks of the dates, the data directory and the
+// configuration file that remembers it.
+#ifndef TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FORM_H_
+#define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FORM_H_
+
+#include <string>
+#include <string_view>
+
+#include "tools/order-download/message_box.h"
+
+namespace halvet {
+
+// The configuration file, in the current directory of the process.
+constexpr char kConfigFile[] = "./SysConfig.txt";
+
+// What a download fetches; the index of the dialog's checked radio button.
+enum DownloadKind {
+  kNoKind = -1,
+  kSettledByTradeDate = 0,
+  kSettledBySettleDate = 1,
+  kUnsettled = 2,
+  kRefunds = 3,
+};
+
+// The data directory until one is chosen: the user's home directory.
+std::string DefaultDataRoot();
+
+// text without white space at either end.
+std::string TrimSpace(std::string_view text);
+
+// Texts are UTF-8, as the dialog holds them; paths as the file system has them.
+class DownloadForm {
+ public:
+  // Runs the checks of the chosen kind; on false m_strError says what is wrong.
+  bool ValidateInput();
+
+  // Reads the data directory from the configuration file; without a usable
+  // one it is DefaultDataRoot().
+  void LoadConfig();
+
+  // Makes sure that dir (trimmed) exists, offering to create it through
+  // showBox, and writes it to the configuration file when it differs from
+  // m_strDataRoot. False, after a box that says why, when it cannot.
+  bool CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const;
+
+  std::string m_strError;
+  std::string m_strSettleDate;
+  std::string m_strBeginDate;
+  std::string m_strEndDate;
+  int m_nKind = kNoKind;
+  std::string m_strRefundBegin;
+  std::string m_strRefundEnd;
+  bool m_bKeepSerial = false;
+  std::string m_strDataRoot;
+};
+
+}  // namespace halvet
+
+#endif  // TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FORM_H_

@@ -1,0 +1,19 @@
+// Conversions between the GBK texts of the library and the files, and the
+// UTF-8 texts of the dialogs and the file system.
+#ifndef TOOLS_ORDER_DOWNLOAD_GBK_H_
+#define TOOLS_ORDER_DOWNLOAD_GBK_H_
+
+#include <string>
+#include <string_view>
+
+namespace halvet {
+
+// A byte that GBK cannot decode becomes U+FFFD, so a message always shows.
+std::string GbkToUtf8(std::string_view gbk);
+
+// A character GBK cannot hold becomes "?", as the ANSI conversion did.
+std::string Utf8ToGbk(std::string_view utf8);
+
+}  // namespace halvet
+
+#endif  // TOOLS_ORDER_DOWNLOAD_GBK_H_

@@ -1,0 +1,109 @@
+#include "tools/order-download/login_dlg.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tools/order-download/about_dlg.h"
+#include "tools/order-download/app_icon.h"
+#include "tools/order-download/texts.h"
+
+namespace halvet {
+
+namespace {
+
+const DialogTemplate& Template() {
+  static const DialogTemplate t = {
+      IDD_LOGIN,
+      texts::kCaption,
+      188,
+      183,
+      "宋体",
+      9,
+      false,
+      {
+          {"IDC_BRANCH_NO", IDC_BRANCH_NO, ControlKind::kEdit, 57, 33, 97, 14, "", kNumber, 4},
+          {"IDC_MERCHANT_NO", IDC_MERCHANT_NO, ControlKind::kEdit, 57, 59, 98, 14, "", kNumber, 6},
+          {"IDC_USER_NO", IDC_USER_NO, ControlKind::kEdit, 57, 85, 98, 14, "", kNumber, 4},
+          {"IDC_PASSWORD", IDC_PASSWORD, ControlKind::kEdit, 57, 111, 98, 14, "",
+           kNumber | kPassword, 6},
+          // The proxy's host takes any characters; its port, digits.
+          {"IDC_PROXY", IDC_PROXY, ControlKind::kEdit, 57, 137, 63, 14, "", kNoStyle, 0},
+          {"IDC_PROXY_PORT", IDC_PROXY_PORT, ControlKind::kEdit, 123, 137, 32, 14, "", kNumber, 0},
+          {"IDC_LOGIN", IDC_LOGIN, ControlKind::kDefPushButton, 57, 162, 50, 14, "登录", kNoStyle,
+           0},
+          {"IDCANCEL", 2, ControlKind::kPushButton, 111, 162, 50, 14, "取消", kNoStyle, 0},
+          {"IDC_STATIC1", 1001, ControlKind::kStatic, 7, 37, 33, 8, "分行号：", kNoStyle, 0},
+          {"IDC_STATIC2", 1002, ControlKind::kStatic, 7, 62, 33, 8, "商户号：", kNoStyle, 0},
+          {"IDC_STATIC4", 1004, ControlKind::kStatic, 7, 115, 41, 8, "商户密码：", kNoStyle, 0},
+          {"IDC_BANNER", -1, ControlKind::kStatic, 7, 7, 174, 14,
+           "Tamsor网上支付 － 商户订单下载工具", kCentre | kVCentre, 0},
+          {"IDC_STATIC7", 1007, ControlKind::kStatic, 7, 140, 48, 8, "代理服务器：", kNoStyle, 0},
+          {"IDC_STATIC10", 1010, ControlKind::kStatic, 7, 88, 33, 8, "用户号：", kNoStyle, 0},
+      }};
+  return t;
+}
+
+}  // namespace
+
+CLoginDlg::CLoginDlg(BoxPresenter& boxes, QWidget* parent)
+    : ResourceDialog(Template(), parent), m_boxes(boxes), m_btnLogin(Item<QPushButton>(IDC_LOGIN)) {
+  // OnInitDialog: the members into the controls, the about item, the icon.
+  UpdateData(false);
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  m_pAbout = new QAction(QStringLiteral("关于 Halvet(&A)..."), this);
+  connect(m_pAbout, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+  addAction(separator);
+  addAction(m_pAbout);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  setWindowIcon(AppIcon());
+
+  connect(m_btnLogin, &QPushButton::clicked, this, &CLoginDlg::OnLogin);
+  connect(Item<QPushButton>(2), &QPushButton::clicked, this, &CLoginDlg::reject);
+}
+
+void CLoginDlg::OnSysCommand(int id) {
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about(this);
+    about.exec();
+  }
+}
+
+void CLoginDlg::UpdateData(bool save) {
+  struct Field {
+    int id;
+    std::string* member;
+  };
+  const Field fields[] = {
+      {IDC_BRANCH_NO, &m_form.m_strBranchNo},   {IDC_MERCHANT_NO, &m_form.m_strMerchantNo},
+      {IDC_PASSWORD, &m_form.m_strPassword},    {IDC_PROXY, &m_form.m_strProxy},
+      {IDC_PROXY_PORT, &m_form.m_strProxyPort}, {IDC_USER_NO, &m_form.m_strUserNo},
+  };
+  for (const Field& f : fields) {
+    auto* edit = Item<QLineEdit>(f.id);
+    if (save) {
+      *f.member = edit->text().toStdString();
+    } else {
+      edit->setText(QString::fromStdString(*f.member));
+    }
+  }
+}
+
+void CLoginDlg::OnLogin() {
+  m_btnLogin->setEnabled(false);
+  if (DoLogin()) {
+    accept();
+    return;
+  }
+  m_boxes.Exec(this, {texts::kLoginFailed + m_form.m_strError, texts::kCaption, BoxButtons::kOk,
+                      BoxIcon::kStop});
+  m_btnLogin->setEnabled(true);
+}
+
+bool CLoginDlg::DoLogin() {
+  UpdateData(true);
+  return m_form.DoLogin();
+}
+
+}  // namespace halvet

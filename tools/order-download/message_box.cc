@@ -1,0 +1,17 @@
+#include "tools/order-download/message_box.h"
+
+namespace halvet {
+
+BoxAnswer DismissAnswer(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::kYesNo:
+      return BoxAnswer::kNo;
+    case BoxButtons::kRetryCancel:
+      return BoxAnswer::kCancel;
+    case BoxButtons::kOk:
+      break;
+  }
+  return BoxAnswer::kOk;
+}
+
+}  // namespace halvet

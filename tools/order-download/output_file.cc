@@ -1,0 +1,85 @@
+#include "tools/order-download/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace halvet {
+
+std::string FileMessage(const std::string& path, int err) {
+  char text[256];
+  // The GNU strerror_r returns its message, in text or elsewhere.
+  const char* message = strerror_r(err, text, sizeof(text));
+  return path + ": " + message;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = FileMessage(path, errno);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  used_ = 0;
+  return true;
+}
+
+void OutputFile::WriteSlow(std::string_view bytes) {
+  Flush();
+  if (bytes.size() < kBufferSize) {
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+  } else {
+    WriteAll(bytes.data(), bytes.size());
+  }
+}
+
+void OutputFile::WriteLinesAs(std::string_view bytes, char c) {
+  while (!bytes.empty()) {
+    if (used_ == kBufferSize) Flush();
+    const size_t n = std::min(bytes.size(), kBufferSize - used_);
+    char* out = buffer_.get() + used_;
+    for (size_t i = 0; i < n; ++i) out[i] = bytes[i] == '\n' ? c : bytes[i];
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void OutputFile::Flush() {
+  if (used_ == 0) return;
+  const size_t n = used_;
+  used_ = 0;
+  WriteAll(buffer_.get(), n);
+}
+
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+}
+
+void OutputFile::WriteAll(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void OutputFile::Fail(int err) { throw FileError(FileMessage(path_, err)); }
+
+}  // namespace halvet

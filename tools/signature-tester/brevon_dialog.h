@@ -1,0 +1,24 @@
+// The signature tester's one dialog: a notification field and a button that
+// checks it, reporting in a message box and staying open.
+#ifndef TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_
+#define TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The program's title, carried by its dialog and message boxes.
+constexpr char kBrevonTitle[] = "Brevon";
+
+class CBrevonDlg : public QDialog {
+ public:
+  explicit CBrevonDlg(QWidget* parent = nullptr);
+
+  QLineEdit* m_editNotice;  // the notification text
+  QPushButton* m_buttonOk;
+
+  // Checks the field's text; never ends the dialog.
+  void OnOK();
+};
+
+#endif  // TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_
