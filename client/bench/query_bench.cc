@@ -53,7 +53,7 @@ constexpr Range kRanges[] = {{10000, "20261201", "20261231"}, {100000, "20261101
 
 sandbox::SettledOrder Order(int i, const char* tradeDate, const char* processDate) {
   static const char* const kCards[] = {"02", "03", "04"};
-  char bill[16], serial[24], time[8];
+  char bill[16], serial[24], time[16];
   std::snprintf(bill, sizeof(bill), "%010d", i);
   std::snprintf(serial, sizeof(serial), "9224%012d", i);
   std::snprintf(time, sizeof(time), "%02d%02d%02d", 8 + i % 12, i % 60, (i / 60) % 60);

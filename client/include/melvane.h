@@ -16,11 +16,10 @@
  * checkMerchantCode and LoadKey 0; the port and proxy of SetOptions and the
  * part amount of SettlePartOrder have meanings of their own.
  *
- * No exception and no signal of the library reaches the caller. A call that
- * runs out of memory fails with its own failure code (the code that stands
- * for a failed request of its kind, 17 for SetOptions and the signature
- * checks), NULL or 0, and what it hands out stays as the function says for
- * a failure.
+ * No exception of the library reaches the caller: a call that runs out of
+ * memory fails like a failed request of its kind (8 for the settled-order
+ * queries, 16 for RefundOrder and so on; 17 for SetOptions and the signature
+ * checks), or returns NULL or 0 where it returns no status.
  *
  * The library takes no locks: calls into it must not overlap.
  */
