@@ -4,8 +4,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace foundation {
@@ -144,6 +146,65 @@ int32_t IntValue(std::u16string_view text) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(value);
+}
+
+float FloatValue(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && u_isUWhiteSpace(text[i])) ++i;
+  std::string number;  // the ASCII characters of the number
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') number.push_back('-');
+    ++i;
+  }
+  const size_t start = number.size();
+  auto digits = [&] {
+    while (i < text.size() && IsAsciiDigit(text[i])) number.push_back(static_cast<char>(text[i++]));
+  };
+  digits();
+  if (i < text.size() && text[i] == u'.') {
+    number.push_back('.');
+    ++i;
+    digits();
+  }
+  if (number.size() == start || number.substr(start) == ".") return 0;
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+      exponent.push_back(static_cast<char>(text[j++]));
+    }
+    const size_t first = j;
+    while (j < text.size() && IsAsciiDigit(text[j]))
+      exponent.push_back(static_cast<char>(text[j++]));
+    if (j > first) number += exponent;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large gives an infinity, too small zero, each with its sign.
+    const bool tiny = number.find("e-") != std::string::npos;
+    const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+    return number[0] == '-' ? -magnitude : magnitude;
+  }
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+std::u16string LowercaseString(std::u16string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                        static_cast<int32_t>(text.size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<size_t>(length));
+      continue;
+    }
+    if (U_FAILURE(status)) return std::u16string(text);
+    out.resize(static_cast<size_t>(length));
+    return out;
+  }
 }
 
 std::optional<std::u16string> AddingPercentEscapes(std::u16string_view text,

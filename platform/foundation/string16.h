@@ -45,6 +45,15 @@ size_t Find(std::u16string_view haystack, std::u16string_view needle);
 // number; clamped to the 32-bit range.
 int32_t IntValue(std::u16string_view text);
 
+// The decimal number at the start of the text as a 32-bit float: white
+// space skipped, an optional sign, digits with at most one point (so
+// "6.1.3" gives 6.1), an optional exponent; 0 when there is no number.
+float FloatValue(std::u16string_view text);
+
+// The text with every letter in lower case (Unicode's full mapping, no
+// locale).
+std::u16string LowercaseString(std::u16string_view text);
+
 // Percent-escapes the UTF-8 bytes of every character that may not stand in a
 // URL, and of those in `legalToEscape` too. Letters, digits and
 // "-._~!*'();:@&=+$,/?%#[]" are left as they are unless listed. Absent when

@@ -1,5 +1,6 @@
 #include "platform/foundation/string16.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,23 @@ TEST(IntValueTest, ReadsTheLeadingNumber) {
       {u"\t\n300", 300},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(IntValue(text), value) << *Utf8(text);
+}
+
+TEST(FloatValueTest, ReadsTheLeadingDecimalNumber) {
+  const std::pair<std::u16string, float> cases[] = {
+      {u"7.0", 7.0f},       {u"6.1.3", 6.1f},       {u"10.3.1", 10.3f}, {u" 8", 8.0f},
+      {u"-2.5x", -2.5f},    {u"+.5", 0.5f},         {u"", 0.0f},        {u".", 0.0f},
+      {u"beta 7", 0.0f},    {u"1e3", 1000.0f},      {u"2e", 2.0f},      {u"1e-60", 0.0f},
+      {u"1e60", HUGE_VALF}, {u"-1e60", -HUGE_VALF},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(FloatValue(text), value) << *Utf8(text);
+}
+
+TEST(LowercaseTest, EveryLetterWithoutLocale) {
+  EXPECT_EQ(LowercaseString(u"QwERTY"), u"qwerty");
+  EXPECT_EQ(LowercaseString(u"ABC\u20AC\u5B8C"), u"abc\u20AC\u5B8C");
+  EXPECT_EQ(LowercaseString(u"I\u0130"), u"ii\u0307") << "full mapping, not Turkish";
+  EXPECT_EQ(LowercaseString(u""), u"");
 }
 
 TEST(PercentEscapesTest, EscapesEverythingButTheLegalCharacters) {

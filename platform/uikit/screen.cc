@@ -2,8 +2,8 @@
 
 namespace uikit {
 
-Screen& MainScreen() {
-  static Screen screen;
+UIScreen& UIScreen::mainScreen() {
+  static UIScreen screen;
   return screen;
 }
 

@@ -33,7 +33,8 @@ TEST(UtilityTest, DeviceTestsOnTheMainScreen) {
       {375.0000001, 480.0000001, 1.0000001, true, false, false, false, false, false},
   };
   for (const ScreenCase& c : cases) {
-    uikit::MainScreen() = uikit::Screen{c.width, c.height, c.scale};
+    uikit::UIScreen::mainScreen().setBounds(uikit::CGRectMake(0, 0, c.width, c.height));
+    uikit::UIScreen::mainScreen().setScale(c.scale);
     EXPECT_EQ(Utility::isDeviceRetina(), c.retina) << c.width;
     EXPECT_EQ(Utility::isDeviceRetina3X(), c.retina3x) << c.width;
     EXPECT_EQ(Utility::isIphone4(), c.iphone4) << c.width;

@@ -1,0 +1,183 @@
+// Creation through the runtime: the class by its ProgIDs, its class object,
+// what keeps the component loaded, and its interfaces.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include "com/varnel_fixture.h"
+#include "gtest/gtest.h"
+#include "platform/com/activation.h"
+#include "platform/com/typelib.h"
+
+namespace varnel_test {
+namespace {
+
+using CreationTest = ComponentTest;
+
+std::string ComponentFile() {
+  char resolved[PATH_MAX];
+  return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
+}
+
+// Whether the component is in the process now.
+bool Loaded() {
+  void* handle = dlopen(ComponentFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+// What the loaded component's DllCanUnloadNow says.
+HRESULT CanUnloadNow() {
+  void* handle = dlopen(ComponentFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return E_UNEXPECTED;
+  const auto canUnload =
+      reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
+  const HRESULT hr = canUnload ? canUnload() : E_UNEXPECTED;
+  dlclose(handle);
+  return hr;
+}
+
+TEST_F(CreationTest, BothProgIdsNameTheSameClass) {
+  CLSID bare{}, versioned{};
+  ASSERT_EQ(CLSIDFromProgID(u"Varnel.Melvane", &bare), S_OK);
+  ASSERT_EQ(CLSIDFromProgID(u"Varnel.Melvane.1", &versioned), S_OK);
+  EXPECT_EQ(bare, CLSID_Melvane);
+  EXPECT_EQ(versioned, CLSID_Melvane);
+  for (const char16_t* progId : {u"Varnel.Melvane", u"Varnel.Melvane.1"}) {
+    Ptr<IDispatch> object = CreateObject(progId);
+    ASSERT_TRUE(object);
+    Ptr<IMelvane> melvane;
+    EXPECT_EQ(object->QueryInterface(IID_IMelvane, melvane.Out()), S_OK);
+  }
+}
+
+TEST_F(CreationTest, RefusesAggregation) {
+  Ptr<IUnknown> outer;
+  ASSERT_EQ(
+      CoCreateInstance(CLSID_Melvane, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, outer.Out()),
+      S_OK);
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_Melvane, outer.get(), CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+      CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(CreationTest, ServesNoOtherClass) {
+  const CLSID other = {
+      0x00000000, 0x1111, 0x2222, {0x33, 0x33, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44}};
+  void* handle = dlopen(VARNEL_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr);
+  const auto getClassObject =
+      reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
+  ASSERT_NE(getClassObject, nullptr);
+  void* factory = reinterpret_cast<void*>(1);
+  EXPECT_EQ(getClassObject(other, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(factory, nullptr);
+  dlclose(handle);
+
+  // The same through the runtime when the store names the component for another class.
+  ASSERT_EQ(com::Registry::Update([&](com::RegistryKey& root) {
+              root.Create("CLSID\\" + com::GuidToString(other) + "\\InprocServer32")
+                  ->SetValue("", VARNEL_PATH);
+              return S_OK;
+            }),
+            S_OK);
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(other, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(CreationTest, StaysLoadedWhileAnythingOfItIsInUse) {
+  Ptr<IClassFactory> factory;
+  ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
+            S_OK);
+  EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a reference to the class object
+
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a lock
+  CoFreeUnusedLibraries();
+  EXPECT_TRUE(Loaded());
+
+  ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
+            S_OK);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  Ptr<IDispatch> object;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, object.Out()), S_OK);
+  factory.Reset();
+  EXPECT_EQ(CanUnloadNow(), S_FALSE);  // an object
+  CoFreeUnusedLibraries();
+  EXPECT_TRUE(Loaded());
+
+  object.Reset();
+  EXPECT_EQ(CanUnloadNow(), S_OK);
+  CoFreeUnusedLibraries();
+  EXPECT_FALSE(Loaded());
+
+  // Loaded again on the next request.
+  Ptr<IDispatch> again = CreateObject();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(Loaded());
+}
+
+TEST_F(CreationTest, AnswersItsInterfacesWithOneIdentity) {
+  Ptr<IDispatch> object = CreateObject();
+  ASSERT_TRUE(object);
+  Ptr<ISupportErrorInfo> errorInfo;
+  ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, errorInfo.Out()), S_OK);
+  EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IMelvane), S_OK);
+  EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
+
+  Ptr<IUnknown> viaDispatch, viaErrorInfo;
+  ASSERT_EQ(object->QueryInterface(IID_IUnknown, viaDispatch.Out()), S_OK);
+  ASSERT_EQ(errorInfo->QueryInterface(IID_IUnknown, viaErrorInfo.Out()), S_OK);
+  EXPECT_EQ(viaDispatch.get(), viaErrorInfo.get());
+
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(object->QueryInterface(IID_IClassFactory, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+
+  UINT count = 0;
+  ASSERT_EQ(object->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  Ptr<ITypeInfo> info;
+  EXPECT_EQ(object->GetTypeInfo(1, 0x0409, info.Put()), DISP_E_BADINDEX);
+  ASSERT_EQ(object->GetTypeInfo(0, 0x0409, info.Put()), S_OK);
+  const TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->guid, IID_IMelvane);
+}
+
+TEST_F(CreationTest, LateBindingNeedsTheTypeLibraryRegistered) {
+  ASSERT_EQ(UnRegisterTypeLib(LIBID_VARNELLib, 1, 0, 0x0409, SYS_WIN32), S_OK);
+  Ptr<IDispatch> object = CreateObject();
+  ASSERT_TRUE(object);
+  Script script(object.get());
+  EXPECT_EQ(script.Call(u"exHasNextPage").hr, TYPE_E_LIBNOTREGISTERED);
+  // Early binding needs no type library.
+  Ptr<IMelvane> melvane;
+  ASSERT_EQ(object->QueryInterface(IID_IMelvane, melvane.Out()), S_OK);
+  SHORT more = -1;
+  EXPECT_EQ(melvane->exHasNextPage(&more), S_OK);
+  EXPECT_EQ(more, 0);
+
+  ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK);
+  EXPECT_EQ(script.Status(u"exHasNextPage"), 0);
+}
+
+TEST_F(CreationTest, LocaleOfTheCallerDoesNotMatter) {
+  Ptr<IDispatch> object = CreateObject();
+  ASSERT_TRUE(object);
+  std::u16string name = u"exHasNextPage";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = 0;
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0x0804, &id), S_OK);  // Chinese (PRC)
+  EXPECT_EQ(id, 15);
+  EXPECT_EQ(object->GetIDsOfNames(IID_IDispatch, names, 1, 0x0804, &id), DISP_E_UNKNOWNINTERFACE);
+}
+
+}  // namespace
+}  // namespace varnel_test

@@ -1,0 +1,120 @@
+// Eight threads calling at once, each through an object of its own and all
+// through one shared object: the library lock keeps their calls apart, the
+// reference counts stay right, and every result is the one a single thread
+// gets.
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com/varnel_fixture.h"
+#include "gtest/gtest.h"
+
+namespace varnel_test {
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kRounds = 8;
+
+std::u16string Number(int value) { return Wide(std::to_string(value)); }
+
+// One round of calls, each complete in itself, and what each gave.
+std::vector<std::u16string> Round(IDispatch* object) {
+  Script s(object);
+  std::vector<std::u16string> results;
+  auto query = [&](std::u16string_view name, std::vector<com::Variant> args) {
+    com::Variant out;
+    args.push_back(Ref(out));
+    results.push_back(Number(s.Status(name, std::move(args))));
+    results.push_back(Text(out));
+  };
+  query(u"exQuerySettledOrder", Args(Str(u"20250601"), Str(u"20250630")));
+  query(u"exQueryUnsettledOrder", {});
+  query(u"exQuerySingleOrder", Args(Str(u"20250612"), Str(u"0612000001")));
+  query(u"exQueryRefund", Args(Str(u"20250601"), Str(u"20250630")));
+  results.push_back(Text(s.Call(u"exGetLastErr", Args(Short(0))).result));
+  results.push_back(Text(s.Call(u"exGetLastErr", Args(Short(-1))).result));
+  results.push_back(Number(s.Status(u"exHasNextPage")));
+  return results;
+}
+
+sandbox::SettledOrder Settled(int i) {
+  char billNo[16];
+  std::snprintf(billNo, sizeof(billNo), "0612%06d", i);
+  sandbox::SettledOrder o;
+  o.coNo = sandbox::kMerchant.coNo;
+  o.tradeDate = "20250612";
+  o.processDate = "20250613";
+  o.amount = std::to_string(i) + ".00";
+  o.billNo = billNo;
+  o.status = "0";
+  o.cardType = "03";
+  o.fee = "0.01";
+  o.bankAcceptDate = "20250612";
+  o.bankAcceptTime = "101010";
+  o.merchantPara = "\xb2\xe2\xca\xd4";  // 测试
+  o.bankSerialNo = "SN" + std::to_string(i);
+  return o;
+}
+
+class ThreadsTest : public StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    for (int i = 1; i <= 30; ++i) server_->AddSettled(Settled(i));
+    server_->AddUnsettled({sandbox::kMerchant.coNo, "20250614", "260.00", "0614000001", "TS01"});
+    LogOn();
+  }
+};
+
+TEST_F(ThreadsTest, CallsAtOnceGiveTheSingleThreadedResults) {
+  const std::vector<std::u16string> expected = Round(object_.get());
+  ASSERT_EQ(expected[0], u"0");
+  ASSERT_NE(expected[1].find(u"0612000001\n"), std::u16string::npos);
+
+  std::mutex mutex;
+  std::condition_variable startCv;
+  bool start = false;
+  std::atomic<int> mismatches{0};
+  std::atomic<int> failedCreations{0};
+  IDispatch* shared = object_.get();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        startCv.wait(lock, [&] { return start; });
+      }
+      Ptr<IDispatch> own = CreateObject();
+      if (!own) {
+        ++failedCreations;
+        return;
+      }
+      for (int round = 0; round < kRounds; ++round) {
+        if (Round(own.get()) != expected) ++mismatches;
+        // References to the shared object taken and given back from every thread.
+        for (int i = 0; i < 200; ++i) {
+          Ptr<IMelvane> ref;
+          if (shared->QueryInterface(IID_IMelvane, ref.Out()) != S_OK) ++mismatches;
+        }
+        if (Round(shared) != expected) ++mismatches;
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    start = true;
+  }
+  startCv.notify_all();
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failedCreations.load(), 0);
+  EXPECT_EQ(mismatches.load(), 0);
+  // The shared object is still whole.
+  EXPECT_EQ(Round(shared), expected);
+}
+
+}  // namespace
+}  // namespace varnel_test

@@ -1,0 +1,78 @@
+#include "com/varnel_fixture.h"
+
+#include "platform/com/activation.h"
+#include "sandbox/testing/loopback.h"
+
+namespace varnel_test {
+
+std::u16string Text(const VARIANT& v) {
+  if (v.vt != VT_BSTR) return u"(not a string)";
+  return {v.bstrVal, SysStringLen(v.bstrVal)};
+}
+
+std::u16string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+Outcome Script::Call(std::u16string_view name, std::vector<com::Variant> args) {
+  Outcome outcome{S_OK, com::Variant()};
+  std::u16string text(name);
+  LPOLESTR names[] = {text.data()};
+  DISPID id = 0;
+  outcome.hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &id);
+  if (FAILED(outcome.hr)) return outcome;
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  outcome.hr = object_->Invoke(id, IID_NULL, 0x0409, DISPATCH_METHOD, &params, &outcome.result,
+                               nullptr, nullptr);
+  return outcome;
+}
+
+SHORT Script::Status(std::u16string_view name, std::vector<com::Variant> args) {
+  Outcome outcome = Call(name, std::move(args));
+  EXPECT_EQ(outcome.hr, S_OK) << std::string(name.begin(), name.end());
+  EXPECT_EQ(outcome.result.vt, VT_I2) << std::string(name.begin(), name.end());
+  return outcome.result.iVal;
+}
+
+void ComponentTest::SetUp() { ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK); }
+
+void ComponentTest::TearDown() { CoFreeUnusedLibraries(); }
+
+Ptr<IDispatch> CreateObject(const char16_t* progId) {
+  CLSID clsid{};
+  Ptr<IDispatch> object;
+  EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.Out()),
+            S_OK);
+  return object;
+}
+
+void StandInTest::SetUp() {
+  host_ = sandbox::FreeLoopbackHost({443});
+  host16_ = Wide(host_);
+  const sandbox::Credentials creds = Ca().Issue(host_);
+  server_ = std::make_unique<sandbox::PaymentServer>(creds.cert.get(), creds.key.get());
+  server_->Start(host_, 443);
+  server_->AddMerchant(sandbox::kMerchant);
+  ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK);
+  object_ = CreateObject();
+  ASSERT_TRUE(object_);
+}
+
+void StandInTest::TearDown() {
+  if (object_) Script(object_.get()).Call(u"exLogout");
+  object_.Reset();
+  CoFreeUnusedLibraries();
+  PaymentServerTest::TearDown();
+}
+
+void StandInTest::LogOn() {
+  Script script(object_.get());
+  ASSERT_EQ(script.Status(u"exSetOptions", Args(Str(host16_), Str(u""))), 0);
+  ASSERT_EQ(script.Status(u"exLoginC", Args(Str(Wide(sandbox::kMerchant.branchId)),
+                                            Str(Wide(sandbox::kMerchant.coNo)),
+                                            Str(Wide(sandbox::kMerchant.pwd)))),
+            0);
+  server_->ClearRequests();
+}
+
+}  // namespace varnel_test

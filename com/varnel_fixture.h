@@ -1,0 +1,128 @@
+// Test support: the component registered in a store of the test's own and
+// created through the component runtime; late-bound calls by name the way a
+// scripting host makes them; and a stand-in payment server on port 443 of a
+// loopback address of the test's own, since the component always connects
+// to port 443.
+#ifndef COM_VARNEL_FIXTURE_H_
+#define COM_VARNEL_FIXTURE_H_
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/com/test_store.h"
+#include "platform/com/variant.h"
+#include "sandbox/testing/server_fixture.h"
+#include "varnel.h"
+
+namespace varnel_test {
+
+// Holds one reference to an interface.
+template <class T>
+class Ptr {
+ public:
+  Ptr() = default;
+  ~Ptr() { Reset(); }
+  Ptr(Ptr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  Ptr& operator=(Ptr&& other) noexcept {
+    Reset();
+    p_ = std::exchange(other.p_, nullptr);
+    return *this;
+  }
+  Ptr(const Ptr&) = delete;
+  Ptr& operator=(const Ptr&) = delete;
+
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // The place for a new reference.
+  T** Put() {
+    Reset();
+    return &p_;
+  }
+  // The same as void**, for QueryInterface and creation.
+  void** Out() { return reinterpret_cast<void**>(Put()); }
+  void Reset() {
+    if (p_ != nullptr) std::exchange(p_, nullptr)->Release();
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// Arguments, as a scripting host passes them.
+inline com::Variant Str(std::u16string_view text) { return com::Variant(text); }
+inline com::Variant NullStr() { return com::Variant::NullString(); }
+inline com::Variant Int(int value) { return com::Variant(value, VT_I4); }
+inline com::Variant Short(SHORT value) { return com::Variant(value); }
+// A variable of the host's that an out parameter fills.
+inline com::Variant Ref(VARIANT& variable) { return com::Variant::Ref(&variable); }
+
+// The arguments of a call, first to last.
+template <class... Arg>
+std::vector<com::Variant> Args(Arg&&... args) {
+  std::vector<com::Variant> all;
+  all.reserve(sizeof...(args));
+  (all.push_back(std::forward<Arg>(args)), ...);
+  return all;
+}
+
+// The text of a string variant; "(not a string)" for any other.
+std::u16string Text(const VARIANT& v);
+
+// What a late-bound call gave.
+struct Outcome {
+  HRESULT hr;
+  com::Variant result;
+};
+
+// Calls methods of an object by name: the name looked up with
+// GetIDsOfNames, the arguments handed to Invoke last first.
+class Script {
+ public:
+  explicit Script(IDispatch* object) : object_(object) {}
+  Outcome Call(std::u16string_view name, std::vector<com::Variant> args = {});
+  // A call that must succeed as a call: its short status.
+  SHORT Status(std::u16string_view name, std::vector<com::Variant> args = {});
+
+ private:
+  IDispatch* object_;
+};
+
+// A new object through the runtime, as a host creates it by ProgID.
+Ptr<IDispatch> CreateObject(const char16_t* progId = u"Varnel.Melvane");
+
+// The component registered in a fresh store.
+class ComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Lets the component go, so the next test loads it afresh.
+  void TearDown() override;
+
+  com::TestStore store_;
+};
+
+// The payment server's merchant and its records, over TLS on port 443.
+class StandInTest : public sandbox::PaymentServerTest {
+ protected:
+  void SetUp() override;
+  // Logs off, so the next test in the same process starts logged off.
+  void TearDown() override;
+
+  // SetOptions and LoginC through a script of a new object; the object is kept.
+  void LogOn();
+
+  std::string host_;
+  std::u16string host16_;
+  com::TestStore store_;
+  Ptr<IDispatch> object_;
+};
+
+// The merchant's texts as the interface takes them.
+std::u16string Wide(const std::string& ascii);
+
+}  // namespace varnel_test
+
+#endif  // COM_VARNEL_FIXTURE_H_

@@ -1,0 +1,32 @@
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/digit_pad_keys.h"
+
+#include <memory>
+
+#include "platform/uikit/label.h"
+
+namespace tastra {
+
+std::map<int64_t, std::u16string> DigitCaptions() {
+  return {{2, u"ABC"}, {3, u"DEF"},  {4, u"GHI"}, {5, u"JKL"},
+          {6, u"MNO"}, {7, u"PQRS"}, {8, u"TUV"}, {9, u"WXYZ"}};
+}
+
+void SetTitleBand(uikit::UIButton* key, uikit::CGFloat rowHeight) {
+  key->titleLabel()->setFrame(
+      uikit::CGRectMake(0, (rowHeight - 30) / 2, key->frame().size.width, 30));
+}
+
+void AddCaption(uikit::UIButton* key, uikit::CGFloat rowHeight,
+                const std::optional<std::u16string>& text) {
+  auto caption = std::make_shared<uikit::UILabel>(uikit::CGRectZero);
+  caption->setBackgroundColor(uikit::UIColor::clearColor());
+  caption->setTextAlignment(uikit::NSTextAlignment::kCenter);
+  caption->setText(text);
+  caption->setTextColor(uikit::UIColor::colorWithRed(217 / 255.0, 229 / 255.0, 221 / 255.0, 1));
+  caption->setFont(uikit::UIFont::boldSystemFontOfSize(12));
+  caption->setFrame(uikit::CGRectMake(0, (rowHeight + 30) / 2 - 2, key->frame().size.width,
+                                      (rowHeight - 30) / 2));
+  key->addSubview(caption);
+}
+
+}  // namespace tastra

@@ -1,0 +1,135 @@
+#include "platform/com/activation.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "platform/com/codepage.h"
+#include "platform/com/registry.h"
+
+namespace {
+
+struct LoadedComponent {
+  void* handle;
+  DllGetClassObjectFunction getClassObject;
+  DllCanUnloadNowFunction canUnloadNow;  // null: the component stays
+};
+
+// The components CoGetClassObject loaded, by file. The lock is held while a
+// component hands out a class object, so it cannot be unloaded meanwhile; it
+// may call back into the runtime on the same thread.
+std::recursive_mutex g_componentsMutex;
+std::map<std::string, LoadedComponent> g_components;
+
+template <class Function>
+Function Export(void* handle, const char* name) {
+  return reinterpret_cast<Function>(dlsym(handle, name));
+}
+
+// The component file registered for a class, or an empty text.
+HRESULT ComponentFile(const CLSID& clsid, std::string* path) {
+  com::RegistryKey root;
+  const HRESULT hr = com::Registry::Read(&root);
+  if (FAILED(hr)) return hr;
+  const com::RegistryKey* server =
+      root.Find("CLSID\\" + com::GuidToString(clsid) + "\\InprocServer32");
+  const std::string* file = server ? server->Value("") : nullptr;
+  if (file == nullptr || file->empty()) return REGDB_E_CLASSNOTREG;
+  *path = *file;
+  return S_OK;
+}
+
+HRESULT RunServerExport(const char* path, const char* name) {
+  if (path == nullptr) return E_INVALIDARG;
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return CO_E_DLLNOTFOUND;
+  const auto function = Export<DllRegisterServerFunction>(handle, name);
+  const HRESULT hr = function ? function() : CO_E_ERRORINDLL;
+  dlclose(handle);
+  return hr;
+}
+
+}  // namespace
+
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
+  if (progId == nullptr || clsid == nullptr) return E_INVALIDARG;
+  try {
+    com::RegistryKey root;
+    const HRESULT hr = com::Registry::Read(&root);
+    if (FAILED(hr)) return hr;
+    const com::RegistryKey* key = root.Find(com::ToUtf8(progId) + "\\CLSID");
+    const std::string* text = key ? key->Value("") : nullptr;
+    if (progId[0] == 0 || text == nullptr || !com::GuidFromString(*text, clsid)) {
+      return CO_E_CLASSSTRING;
+    }
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if ((clsctx & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+  try {
+    std::string path;
+    const HRESULT hr = ComponentFile(clsid, &path);
+    if (FAILED(hr)) return hr;
+    std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
+    auto it = g_components.find(path);
+    if (it == g_components.end()) {
+      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (handle == nullptr) return CO_E_DLLNOTFOUND;
+      const auto get = Export<DllGetClassObjectFunction>(handle, "DllGetClassObject");
+      if (get == nullptr) {
+        dlclose(handle);
+        return CO_E_ERRORINDLL;
+      }
+      it = g_components
+               .emplace(path,
+                        LoadedComponent{handle, get,
+                                        Export<DllCanUnloadNowFunction>(handle, "DllCanUnloadNow")})
+               .first;
+    }
+    return it->second.getClassObject(clsid, iid, object);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD clsctx, const IID& iid,
+                         void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr =
+      CoGetClassObject(clsid, clsctx, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  hr = factory->CreateInstance(outer, iid, object);
+  factory->Release();
+  return hr;
+}
+
+void CoFreeUnusedLibraries() {
+  std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
+  for (auto it = g_components.begin(); it != g_components.end();) {
+    if (it->second.canUnloadNow != nullptr && it->second.canUnloadNow() == S_OK) {
+      dlclose(it->second.handle);
+      it = g_components.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace com {
+
+HRESULT RegisterServer(const char* path) { return RunServerExport(path, "DllRegisterServer"); }
+
+HRESULT UnregisterServer(const char* path) { return RunServerExport(path, "DllUnregisterServer"); }
+
+}  // namespace com

@@ -1,0 +1,55 @@
+// Finding and making objects of registered classes: a class named by its
+// ProgID, its component file found in the store (CLSID\{CLSID}\InprocServer32),
+// loaded into the process and asked for its class object, and unloaded again
+// once it says nothing of it is in use.
+//
+// There are no apartments: every thread calls the objects it holds directly.
+// The component's threading model is not looked at.
+#ifndef PLATFORM_COM_ACTIVATION_H_
+#define PLATFORM_COM_ACTIVATION_H_
+
+#include "platform/com/base.h"
+#include "platform/com/guid.h"
+#include "platform/com/unknown.h"
+
+// Where an object may run; this runtime runs components in the process only.
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+
+// The exports of a component, by these names.
+using DllGetClassObjectFunction = HRESULT (*)(const CLSID& clsid, const IID& iid, void** object);
+using DllCanUnloadNowFunction = HRESULT (*)();
+// DllRegisterServer and DllUnregisterServer.
+using DllRegisterServerFunction = HRESULT (*)();
+
+// The class a ProgID names. CO_E_CLASSSTRING when the store has none, or no
+// valid class identifier, for it.
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+
+// The class object of a registered class, interface iid. REGDB_E_CLASSNOTREG
+// when the class or its component file is not registered (or clsctx lacks
+// CLSCTX_INPROC_SERVER), CO_E_DLLNOTFOUND when the file cannot be loaded,
+// CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what
+// DllGetClassObject returns. The component stays loaded until
+// CoFreeUnusedLibraries finds it unused.
+HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void** object);
+
+// A new object of a registered class through its class object; outer, when
+// not null, is the controlling object of an aggregate.
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD clsctx, const IID& iid,
+                         void** object);
+
+// Unloads every component loaded by CoGetClassObject whose DllCanUnloadNow
+// returns S_OK.
+void CoFreeUnusedLibraries();
+
+namespace com {
+
+// Loads the component file at path, runs its DllRegisterServer (or
+// DllUnregisterServer) and lets it go again. CO_E_DLLNOTFOUND when the file
+// cannot be loaded, CO_E_ERRORINDLL when it lacks the export.
+HRESULT RegisterServer(const char* path);
+HRESULT UnregisterServer(const char* path);
+
+}  // namespace com
+
+#endif  // PLATFORM_COM_ACTIVATION_H_

@@ -1,0 +1,72 @@
+#include "platform/com/codepage.h"
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace com {
+
+namespace {
+
+// The ANSI code page as it is on the systems the interfaces come from: GBK
+// with the additions of code page 936 (0x80 is the euro sign).
+constexpr char kAnsiConverter[] = "windows-936";
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+void Check(UErrorCode err, const char* what) {
+  if (err == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  if (U_FAILURE(err)) throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
+}
+
+// A converter of its own for each call: converters keep state and are not to
+// be shared between threads.
+Converter Open(const char* name) {
+  UErrorCode err = U_ZERO_ERROR;
+  Converter c(ucnv_open(name, &err));
+  Check(err, "opening a text converter");
+  ucnv_setSubstChars(c.get(), "?", 1, &err);
+  Check(err, "setting the substitute character");
+  return c;
+}
+
+std::string FromUnicode(const char* name, std::u16string_view text) {
+  if (text.empty()) return {};
+  Converter c = Open(name);
+  std::string out(
+      static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(c.get()))),
+      '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()),
+                                    text.data(), static_cast<int32_t>(text.size()), &err);
+  Check(err, "converting a text");
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::u16string ToUnicode(const char* name, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  Converter c = Open(name);
+  // Every converter used here gives at most one UTF-16 unit per byte.
+  std::u16string out(bytes.size(), u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = ucnv_toUChars(c.get(), out.data(), static_cast<int32_t>(out.size()),
+                                  bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+  Check(err, "converting a text");
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace
+
+std::string ToAnsi(std::u16string_view text) { return FromUnicode(kAnsiConverter, text); }
+std::u16string FromAnsi(std::string_view bytes) { return ToUnicode(kAnsiConverter, bytes); }
+std::string ToUtf8(std::u16string_view text) { return FromUnicode("UTF-8", text); }
+std::u16string FromUtf8(std::string_view bytes) { return ToUnicode("UTF-8", bytes); }
+
+}  // namespace com

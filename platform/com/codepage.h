@@ -1,0 +1,25 @@
+// Conversions between the UTF-16 texts of the interfaces and the byte texts
+// around them: the system's ANSI code page, which is GBK (code page 936), and
+// UTF-8, in which the registration store keeps its names.
+#ifndef PLATFORM_COM_CODEPAGE_H_
+#define PLATFORM_COM_CODEPAGE_H_
+
+#include <string>
+#include <string_view>
+
+namespace com {
+
+// GBK bytes of a text; a character GBK lacks, or an unpaired surrogate,
+// becomes "?". Throws std::bad_alloc when memory runs out.
+std::string ToAnsi(std::u16string_view text);
+// The text of GBK bytes; a byte sequence that is not GBK becomes U+FFFD.
+// Throws std::bad_alloc when memory runs out.
+std::u16string FromAnsi(std::string_view bytes);
+
+// The same for UTF-8 (substitutes as above).
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view bytes);
+
+}  // namespace com
+
+#endif  // PLATFORM_COM_CODEPAGE_H_

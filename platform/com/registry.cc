@@ -1,0 +1,290 @@
+#include "platform/com/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <vector>
+
+namespace com {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ValidName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') return false;
+  }
+  return true;
+}
+
+// The names of a path.
+std::vector<std::string_view> Names(std::string_view path) {
+  std::vector<std::string_view> names;
+  while (true) {
+    const size_t sep = path.find('\\');
+    names.push_back(path.substr(0, sep));
+    if (sep == std::string_view::npos) return names;
+    path.remove_prefix(sep + 1);
+  }
+}
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + '"';
+}
+
+// Reads a quoted text at *pos; false when it is malformed.
+bool Unquote(std::string_view line, size_t* pos, std::string* text) {
+  if (*pos >= line.size() || line[*pos] != '"') return false;
+  text->clear();
+  for (size_t i = *pos + 1; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      *pos = i + 1;
+      return true;
+    }
+    if (c == '\\') {
+      if (++i == line.size()) return false;
+      switch (line[i]) {
+        case '\\':
+        case '"':
+          c = line[i];
+          break;
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        default:
+          return false;
+      }
+    }
+    *text += c;
+  }
+  return false;
+}
+
+void Write(const RegistryKey& key, const std::string& path, std::string* out) {
+  if (!path.empty() || !key.values().empty()) {
+    *out += "[" + path + "]\n";
+    for (const auto& [name, text] : key.values()) {
+      *out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(text) + "\n";
+    }
+  }
+  for (const auto& [name, sub] : key.subkeys()) {
+    Write(*sub, path.empty() ? name : path + "\\" + name, out);
+  }
+}
+
+bool Parse(std::istream& in, RegistryKey* root) {
+  RegistryKey* current = root;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      if (line.size() < 2 || line.back() != ']') return false;
+      const std::string path = line.substr(1, line.size() - 2);
+      current = path.empty() ? root : root->Create(path);
+      if (current == nullptr) return false;
+      continue;
+    }
+    std::string name, text;
+    size_t pos = 1;
+    if (line[0] != '@') {
+      pos = 0;
+      if (!Unquote(line, &pos, &name) || name.empty()) return false;
+    }
+    if (pos >= line.size() || line[pos++] != '=' || !Unquote(line, &pos, &text) ||
+        pos != line.size()) {
+      return false;
+    }
+    current->SetValue(name, std::move(text));
+  }
+  return in.eof();
+}
+
+// Closes a descriptor, releasing the lock held on it.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NameLess::operator()(std::string_view a, std::string_view b) const {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = Lower(a[i]), y = Lower(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  return a.size() < b.size();
+}
+
+RegistryKey* RegistryKey::Find(std::string_view path) {
+  return const_cast<RegistryKey*>(static_cast<const RegistryKey*>(this)->Find(path));
+}
+
+const RegistryKey* RegistryKey::Find(std::string_view path) const {
+  const RegistryKey* key = this;
+  for (std::string_view name : Names(path)) {
+    const auto it = key->subkeys_.find(name);
+    if (it == key->subkeys_.end()) return nullptr;
+    key = it->second.get();
+  }
+  return key;
+}
+
+RegistryKey* RegistryKey::Create(std::string_view path) {
+  const std::vector<std::string_view> names = Names(path);
+  for (std::string_view name : names) {
+    if (!ValidName(name)) return nullptr;
+  }
+  RegistryKey* key = this;
+  for (std::string_view name : names) {
+    auto it = key->subkeys_.find(name);
+    if (it == key->subkeys_.end()) {
+      it = key->subkeys_.emplace(std::string(name), std::make_unique<RegistryKey>()).first;
+    }
+    key = it->second.get();
+  }
+  return key;
+}
+
+bool RegistryKey::Remove(std::string_view path) {
+  const size_t last = path.rfind('\\');
+  RegistryKey* parent = last == std::string_view::npos ? this : Find(path.substr(0, last));
+  if (parent == nullptr) return false;
+  const auto it =
+      parent->subkeys_.find(last == std::string_view::npos ? path : path.substr(last + 1));
+  if (it == parent->subkeys_.end()) return false;
+  parent->subkeys_.erase(it);
+  return true;
+}
+
+const std::string* RegistryKey::Value(std::string_view name) const {
+  const auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void RegistryKey::SetValue(std::string_view name, std::string text) {
+  const auto it = values_.find(name);
+  if (it == values_.end()) {
+    values_.emplace(std::string(name), std::move(text));
+  } else {
+    it->second = std::move(text);
+  }
+}
+
+bool RegistryKey::RemoveValue(std::string_view name) {
+  const auto it = values_.find(name);
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  return true;
+}
+
+std::string Registry::Location() {
+  const char* path = std::getenv("COM_REGISTRY");
+  if (path != nullptr && *path != '\0') return path;
+  std::string base;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+      const passwd* pw = getpwuid(getuid());
+      home = pw != nullptr ? pw->pw_dir : "/";
+    }
+    base = std::string(home) + "/.config";
+  }
+  return base + "/com/registry";
+}
+
+HRESULT Registry::Read(RegistryKey* root) {
+  try {
+    std::ifstream in(Location());
+    if (!in) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
+    return Parse(in, root) ? S_OK : REGDB_E_READREGDB;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change) {
+  try {
+    const std::string path = Location();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const Descriptor lock{open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
+    if (lock.fd < 0) return REGDB_E_WRITEREGDB;
+    while (flock(lock.fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return REGDB_E_WRITEREGDB;
+    }
+    RegistryKey root;
+    HRESULT hr = Read(&root);
+    if (FAILED(hr)) return hr;
+    hr = change(root);
+    if (FAILED(hr)) return hr;
+    std::string text = "# The registration store of the component runtime.\n";
+    Write(root, "", &text);
+    const std::string temporary = path + ".new";
+    {
+      const Descriptor out{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+      if (out.fd < 0 || !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
+        unlink(temporary.c_str());
+        return REGDB_E_WRITEREGDB;
+      }
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+      unlink(temporary.c_str());
+      return REGDB_E_WRITEREGDB;
+    }
+    return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace com

@@ -1,0 +1,81 @@
+// The registration store: a tree of keys under the classes root, each with
+// named text values (the name "" is the key's default value) and subkeys,
+// kept in one file. Names are compared without regard to ASCII letter case
+// and keep the case they were written with; a key path joins names with "\".
+//
+// The file lives where the environment variable COM_REGISTRY says, else at
+// $XDG_CONFIG_HOME/com/registry, else at ~/.config/com/registry. It is
+// replaced whole on every change, under a lock, so readers never see half a
+// change and concurrent changes are never lost.
+//
+// File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
+// "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines
+// starting with "#" are comments.
+#ifndef PLATFORM_COM_REGISTRY_H_
+#define PLATFORM_COM_REGISTRY_H_
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/com/base.h"
+
+namespace com {
+
+struct NameLess {
+  bool operator()(std::string_view a, std::string_view b) const;
+  using is_transparent = void;
+};
+
+class RegistryKey {
+ public:
+  using Values = std::map<std::string, std::string, NameLess>;
+  using Subkeys = std::map<std::string, std::unique_ptr<RegistryKey>, NameLess>;
+
+  RegistryKey() = default;
+  RegistryKey(RegistryKey&&) = default;
+  RegistryKey& operator=(RegistryKey&&) = default;
+
+  // The key at path below this one, or null.
+  RegistryKey* Find(std::string_view path);
+  const RegistryKey* Find(std::string_view path) const;
+  // The key at path, made with every missing key on the way. Null when a
+  // name is empty or holds a control character.
+  RegistryKey* Create(std::string_view path);
+  // Removes the key at path with everything below it; false when there is none.
+  bool Remove(std::string_view path);
+
+  // The value of that name, or null.
+  const std::string* Value(std::string_view name) const;
+  void SetValue(std::string_view name, std::string text);
+  bool RemoveValue(std::string_view name);
+
+  const Values& values() const { return values_; }
+  const Subkeys& subkeys() const { return subkeys_; }
+
+ private:
+  Values values_;
+  Subkeys subkeys_;
+};
+
+class Registry {
+ public:
+  // Where the store file is.
+  static std::string Location();
+
+  // The whole store as it is now (empty when the file does not exist yet).
+  // REGDB_E_READREGDB when it cannot be read or is malformed.
+  static HRESULT Read(RegistryKey* root);
+
+  // Reads the store, applies change and writes the result back, all under an
+  // exclusive lock. Nothing is written when change fails; its result is
+  // returned. REGDB_E_READREGDB or REGDB_E_WRITEREGDB when the file cannot
+  // be read or written.
+  static HRESULT Update(const std::function<HRESULT(RegistryKey& root)>& change);
+};
+
+}  // namespace com
+
+#endif  // PLATFORM_COM_REGISTRY_H_

@@ -1,0 +1,139 @@
+#include "platform/com/registry.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/com/test_store.h"
+
+namespace com {
+namespace {
+
+TEST(RegistryTest, KeysAndValuesSurviveTheFile) {
+  TestStore store;
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              RegistryKey* key = root.Create("Some.Thing\\CLSID");
+              key->SetValue("", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+              key->SetValue("Odd \"name\"", "back\\slash\nnew line\r\"quoted\"");
+              root.Create("Empty\\Leaf");
+              root.Create("Some.Thing")->SetValue("", "");
+              return S_OK;
+            }),
+            S_OK);
+  const RegistryKey root = store.Read();
+  const RegistryKey* key = root.Find("some.thing\\clsid");  // any letter case
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(*key->Value(""), "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+  EXPECT_EQ(*key->Value("ODD \"NAME\""), "back\\slash\nnew line\r\"quoted\"");
+  ASSERT_NE(root.Find("Empty\\Leaf"), nullptr);
+  EXPECT_TRUE(root.Find("Empty\\Leaf")->values().empty());
+  ASSERT_NE(root.Find("Some.Thing")->Value(""), nullptr);  // set to "", not absent
+  EXPECT_EQ(root.Find("Empty")->Value(""), nullptr);
+  // Names keep the case they were written with.
+  EXPECT_NE(store.Text().find("[Some.Thing\\CLSID]"), std::string::npos);
+}
+
+TEST(RegistryTest, CreateRefusesBadNamesAndRemoveTakesTheSubtree) {
+  RegistryKey root;
+  EXPECT_EQ(root.Create(""), nullptr);
+  EXPECT_EQ(root.Create("A\\\\B"), nullptr);
+  EXPECT_EQ(root.Create("A\\"), nullptr);
+  EXPECT_EQ(root.Create("A\\B\nC"), nullptr);
+  EXPECT_TRUE(root.subkeys().empty());  // nothing made on the way
+  root.Create("A\\B\\C");
+  EXPECT_FALSE(root.Remove("A\\X"));
+  EXPECT_TRUE(root.Remove("a\\b"));
+  EXPECT_EQ(root.Find("A\\B\\C"), nullptr);
+  EXPECT_NE(root.Find("A"), nullptr);
+}
+
+TEST(RegistryTest, MissingFileIsAnEmptyStore) {
+  TestStore store;
+  EXPECT_TRUE(store.Read().subkeys().empty());
+}
+
+TEST(RegistryTest, MalformedFileIsNotReadNorOverwritten) {
+  TestStore store;
+  const std::string text = "[Good]\n@=\"yes\"\n\"unterminated=\"x\"\n";
+  std::ofstream(store.path()) << text;
+  RegistryKey root;
+  EXPECT_EQ(Registry::Read(&root), REGDB_E_READREGDB);
+  EXPECT_EQ(Registry::Update([](RegistryKey&) { return S_OK; }), REGDB_E_READREGDB);
+  EXPECT_EQ(store.Text(), text);
+}
+
+TEST(RegistryTest, FailedChangeWritesNothing) {
+  TestStore store;
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Kept");
+              return S_OK;
+            }),
+            S_OK);
+  EXPECT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Lost");
+              return E_FAIL;
+            }),
+            E_FAIL);
+  const RegistryKey root = store.Read();
+  EXPECT_NE(root.Find("Kept"), nullptr);
+  EXPECT_EQ(root.Find("Lost"), nullptr);
+}
+
+TEST(RegistryTest, ConcurrentChangesAreNeverLost) {
+  TestStore store;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 10; ++i) {
+        Registry::Update([&](RegistryKey& root) {
+          root.Create("Counts")->SetValue(std::to_string(t) + "-" + std::to_string(i), "x");
+          return S_OK;
+        });
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(store.Read().Find("Counts")->values().size(), 80u);
+}
+
+// Restores an environment variable when the test ends.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    const char* value = getenv(name);
+    had_ = value != nullptr;
+    if (had_) value_ = value;
+  }
+  ~SavedVariable() {
+    if (had_) {
+      setenv(name_, value_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string value_;
+};
+
+TEST(RegistryTest, LocationFollowsTheEnvironment) {
+  SavedVariable registry("COM_REGISTRY"), config("XDG_CONFIG_HOME"), home("HOME");
+  setenv("COM_REGISTRY", "/somewhere/store", 1);
+  setenv("XDG_CONFIG_HOME", "/config", 1);
+  setenv("HOME", "/home/merchant", 1);
+  EXPECT_EQ(Registry::Location(), "/somewhere/store");
+  unsetenv("COM_REGISTRY");
+  EXPECT_EQ(Registry::Location(), "/config/com/registry");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not an absolute path: ignored
+  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
+}
+
+}  // namespace
+}  // namespace com

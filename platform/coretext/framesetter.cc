@@ -1,0 +1,194 @@
+#include "platform/coretext/framesetter.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/coretext/utf.h"
+
+namespace coretext {
+
+namespace {
+
+// Settings shared by measuring and drawing: 72 units an inch, so a point is
+// a user-space unit, and no hinting or rounding, so a text's size does not
+// depend on the scale it is drawn at.
+void Configure(PangoContext* context) {
+  pango_cairo_context_set_resolution(context, 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+// The measuring context of this thread.
+PangoContext* MeasuringContext() {
+  struct Holder {
+    Holder() : context(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+      Configure(context);
+    }
+    ~Holder() { g_object_unref(context); }
+    PangoContext* context;
+  };
+  thread_local Holder holder;
+  return holder.context;
+}
+
+struct Units {
+  int64_t begin;
+  int64_t end;
+};
+
+// The units a range selects; a length of 0 selects the rest of the text.
+Units Select(const std::u16string& text, CFRange range) {
+  const auto size = static_cast<int64_t>(text.size());
+  const int64_t begin = std::clamp<int64_t>(range.location, 0, size);
+  const int64_t end = range.length > 0 ? std::min(size, begin + range.length) : size;
+  return Units{begin, end};
+}
+
+guint16 Channel(CGFloat v) {
+  return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
+
+// A layout of the selected text with its runs, lines broken at `width`
+// (none when it is not positive and finite).
+PangoLayout* NewLayout(PangoContext* context, const CFAttributedString& string, CFRange range,
+                       CGFloat width) {
+  const Units units = Select(string.string(), range);
+  std::vector<size_t> offsets;
+  const std::string utf8 = ToUtf8(
+      std::u16string_view(string.string()).substr(units.begin, units.end - units.begin), &offsets);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+  const CTFontRef fallback = CTFontCreateWithName(kDefaultFontName, kDefaultFontSize);
+  pango_layout_set_font_description(layout, fallback->description());
+  if (std::isfinite(width) && width > 0 && width * PANGO_SCALE < G_MAXINT) {
+    pango_layout_set_width(layout, static_cast<int>(std::floor(width * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+
+  // A run's range in bytes of the selected text; false when it misses it.
+  auto bytes = [&](CFRange run, guint* start, guint* end) {
+    const int64_t b = std::max(run.location, units.begin) - units.begin;
+    const int64_t e =
+        std::min(run.location + std::max<int64_t>(run.length, 0), units.end) - units.begin;
+    if (e <= b) return false;
+    *start = static_cast<guint>(offsets[static_cast<size_t>(b)]);
+    *end = static_cast<guint>(offsets[static_cast<size_t>(e)]);
+    return true;
+  };
+  PangoAttrList* attributes = pango_attr_list_new();
+  for (const auto& run : string.fonts()) {
+    guint start, end;
+    if (!run.font || !bytes(run.range, &start, &end)) continue;
+    PangoAttribute* a = pango_attr_font_desc_new(run.font->description());
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(attributes, a);
+  }
+  for (const auto& run : string.colors()) {
+    guint start, end;
+    if (!bytes(run.range, &start, &end)) continue;
+    const CGColor& c = run.color;
+    PangoAttribute* fg =
+        pango_attr_foreground_new(Channel(c.red), Channel(c.green), Channel(c.blue));
+    fg->start_index = start;
+    fg->end_index = end;
+    pango_attr_list_insert(attributes, fg);
+    PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, Channel(c.alpha)));
+    alpha->start_index = start;
+    alpha->end_index = end;
+    pango_attr_list_insert(attributes, alpha);
+  }
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+  return layout;
+}
+
+struct Fit {
+  int lines = 0;
+  CGFloat width = 0;
+  CGFloat height = 0;
+};
+
+// The lines, from the first, that fit `height` together.
+Fit LinesThatFit(PangoLayout* layout, CGFloat height) {
+  Fit fit;
+  if (pango_layout_get_character_count(layout) == 0) return fit;
+  const double limit = height * PANGO_SCALE + 1;  // a unit of slack for rounding
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    if (logical.y + logical.height > limit) break;
+    ++fit.lines;
+    fit.width = std::max(fit.width, static_cast<CGFloat>(logical.width) / PANGO_SCALE);
+    fit.height = static_cast<CGFloat>(logical.y + logical.height) / PANGO_SCALE;
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return fit;
+}
+
+}  // namespace
+
+CTFramesetterRef CTFramesetterCreateWithAttributedString(const CFAttributedString& string) {
+  return std::make_shared<const CTFramesetter>(string);
+}
+
+CTFrameRef CTFramesetterCreateFrame(const CTFramesetterRef& framesetter, CFRange stringRange,
+                                    const CGPathRef& path) {
+  if (!framesetter || !path) return nullptr;
+  PangoLayout* layout =
+      NewLayout(MeasuringContext(), framesetter->string(), stringRange, path->rect.size.width);
+  const Fit fit = LinesThatFit(layout, path->rect.size.height);
+  g_object_unref(layout);
+  return std::make_shared<const CTFrame>(framesetter, stringRange, path->rect, fit.lines);
+}
+
+void CTFrameDraw(const CTFrameRef& frame, CGContext* context) {
+  if (!frame || !context || frame->lineCount() == 0) return;
+  cairo_t* cr = context->cairo();
+  cairo_save(cr);
+  // The frame's lines run down from its top edge in a y-up user space.
+  const CGRect rect = frame->rect();
+  cairo_translate(cr, rect.origin.x, rect.origin.y + rect.size.height);
+  cairo_scale(cr, 1, -1);
+  cairo_set_source_rgba(cr, 0, 0, 0, context->state().alpha);
+
+  PangoContext* drawing = pango_cairo_create_context(cr);
+  Configure(drawing);
+  PangoLayout* layout =
+      NewLayout(drawing, frame->framesetter()->string(), frame->range(), rect.size.width);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  for (int i = 0; i < frame->lineCount(); ++i) {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE,
+                  static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE);
+    pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+    if (!pango_layout_iter_next_line(iter)) break;
+  }
+  pango_layout_iter_free(iter);
+  g_object_unref(layout);
+  g_object_unref(drawing);
+  cairo_restore(cr);
+}
+
+CGSize CTFramesetterSuggestFrameSizeWithConstraints(const CTFramesetterRef& framesetter,
+                                                    CFRange stringRange, CGSize constraints) {
+  if (!framesetter) return CGSize{};
+  PangoLayout* layout =
+      NewLayout(MeasuringContext(), framesetter->string(), stringRange, constraints.width);
+  const Fit fit = LinesThatFit(layout, constraints.height);
+  g_object_unref(layout);
+  return CGSize{fit.width, fit.height};
+}
+
+}  // namespace coretext

@@ -1,0 +1,100 @@
+#include "platform/uikit/image.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "platform/coregraphics/context.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/string16.h"
+#include "platform/uikit/graphics.h"
+#include "platform/uikit/screen.h"
+
+namespace uikit {
+
+namespace {
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+struct Candidate {
+  std::filesystem::path path;
+  CGFloat scale;
+};
+
+// The files that may hold the image, best first.
+std::vector<Candidate> Candidates(const std::string& name) {
+  const std::filesystem::path folder = foundation::Bundle::mainBundle().resourcePath();
+  std::filesystem::path file(name);
+  if (!file.has_extension()) file += ".png";
+  const std::string stem = file.stem().string();
+  const std::string extension = file.extension().string();
+  std::vector<Candidate> candidates;
+  const auto scale = static_cast<int>(std::lround(UIScreen::mainScreen().scale()));
+  if (scale >= 2) {
+    candidates.push_back(
+        {folder / file.parent_path() / (stem + "@" + std::to_string(scale) + "x" + extension),
+         static_cast<CGFloat>(scale)});
+  }
+  candidates.push_back({folder / file, 1});
+  return candidates;
+}
+
+}  // namespace
+
+UIImage::UIImage(CGImageRef image, CGFloat scale) : image_(std::move(image)), scale_(scale) {}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::u16string& name) {
+  const std::optional<std::string> utf8 = foundation::Utf8(name);
+  if (!utf8 || utf8->empty()) return nullptr;
+  static std::map<std::filesystem::path, std::shared_ptr<UIImage>> cache;
+  for (const Candidate& candidate : Candidates(*utf8)) {
+    const auto cached = cache.find(candidate.path);
+    if (cached != cache.end()) return cached->second;
+    const std::optional<std::vector<uint8_t>> bytes = ReadFile(candidate.path);
+    if (!bytes) continue;
+    CGImageRef image = coregraphics::CGImageCreateWithPNGData(*bytes);
+    if (!image) continue;  // not a PNG: as if it were not there
+    auto result = std::make_shared<UIImage>(std::move(image), candidate.scale);
+    cache.emplace(candidate.path, result);
+    return result;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGFloat scale) {
+  if (!image) return nullptr;
+  return std::make_shared<UIImage>(std::move(image), scale > 0 ? scale : 1);
+}
+
+CGSize UIImage::size() const {
+  return CGSize{static_cast<CGFloat>(coregraphics::CGImageGetWidth(image_)) / scale_,
+                static_cast<CGFloat>(coregraphics::CGImageGetHeight(image_)) / scale_};
+}
+
+void UIImage::drawInRect(CGRect rect) const {
+  coregraphics::CGContext* context = UIGraphicsGetCurrentContext();
+  // A picture's first row goes up in a y-up space; flipped around the
+  // rectangle it stands upright in the views' y-down space.
+  coregraphics::CGContextSaveGState(context);
+  coregraphics::CGContextTranslateCTM(context, 0, rect.origin.y * 2 + rect.size.height);
+  coregraphics::CGContextScaleCTM(context, 1, -1);
+  coregraphics::CGContextDrawImage(context, rect, image_);
+  coregraphics::CGContextRestoreGState(context);
+}
+
+std::optional<foundation::Data> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {
+  if (!image) return std::nullopt;
+  return coregraphics::CGImageCreatePNGData(image->CGImage());
+}
+
+}  // namespace uikit
