@@ -41,7 +41,7 @@ using sandbox::kMerchant;
 // The system's bundle, as libcurl is built to read it.
 constexpr char kSystemBundle[] = "/etc/ssl/certs/ca-certificates.crt";
 constexpr char kSystemPath[] = "/etc/ssl/certs";
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 struct Range {
   int records;
@@ -303,6 +303,13 @@ Figures InClientProcess(bool library, int port, const std::string& caFile, const
   return f;
 }
 
+// The middle value: the ratio of a round is taken between the library and
+// the peer run right after each other, under the same load of the machine.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 Figures Best(const Figures& a, const Figures& b) {
   Figures f = a;
   f.wall = std::min(a.wall, b.wall);
@@ -352,8 +359,8 @@ int main() {
     const int port = std::atoi(portText);
 
     std::printf(
-        "Whole-range downloads through QuerySettledOrder beside a raw libcurl peer;\n"
-        "best of %d rounds, each download in a client process of its own.\n",
+        "Whole-range downloads through QuerySettledOrder beside a raw libcurl peer; %d rounds,\n"
+        "each download in a client process of its own; the best figures of each client.\n",
         kRounds);
     const struct {
       const char* name;
@@ -363,9 +370,16 @@ int main() {
     for (const Range& range : kRanges) {
       for (const auto& store : stores) {
         Figures library, peer;
+        std::vector<double> wallRatios, cpuRatios;
         for (int round = 0; round < kRounds; ++round) {
-          const Figures l = InClientProcess(true, port, store.file, range);
-          const Figures p = InClientProcess(false, port, store.file, range);
+          // Each round starts with the other client, so neither always goes first.
+          const bool libraryFirst = round % 2 == 0;
+          const Figures a = InClientProcess(libraryFirst, port, store.file, range);
+          const Figures b = InClientProcess(!libraryFirst, port, store.file, range);
+          const Figures& l = libraryFirst ? a : b;
+          const Figures& p = libraryFirst ? b : a;
+          wallRatios.push_back(l.wall / p.wall);
+          cpuRatios.push_back(l.cpu / p.cpu);
           library = round == 0 ? l : Best(library, l);
           peer = round == 0 ? p : Best(peer, p);
         }
@@ -374,9 +388,11 @@ int main() {
                     library.bytes / 1048576.0, store.name);
         Print("library", library, range.records);
         Print("peer", peer, range.records);
-        std::printf("    library/peer: wall %.3f, CPU %.3f; library peak over result %.2f\n",
-                    library.wall / peer.wall, library.cpu / peer.cpu,
-                    static_cast<double>(library.peak) / static_cast<double>(library.bytes));
+        std::printf(
+            "    library/peer, median of the rounds: wall %.3f, CPU %.3f; library peak over "
+            "result %.2f\n",
+            Median(wallRatios), Median(cpuRatios),
+            static_cast<double>(library.peak) / static_cast<double>(library.bytes));
         std::fflush(stdout);
       }
     }
