@@ -7,6 +7,8 @@
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
+#include "platform/uikit/image_view.h"
+#include "platform/uikit/label.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {
@@ -74,6 +76,67 @@ uikit::CGPoint CentreInWindow(const uikit::UIView& view) {
   const uikit::CGRect bounds = view.bounds();
   return view.convertPointToView(uikit::CGPointMake(bounds.size.width / 2, bounds.size.height / 2),
                                  nullptr);
+}
+
+uikit::CGRect PadFrame(uikit::CGFloat width, bool belowStrip) {
+  const uikit::CGFloat strip = width == 414 ? 45 : 36, height = width == 414 ? 271 : 252;
+  const uikit::CGFloat screen = width == 414 ? 736 : width == 375 ? 667 : 568;
+  return belowStrip ? uikit::CGRectMake(0, screen - height + strip, width, height - strip)
+                    : uikit::CGRectMake(0, screen - height, width, height);
+}
+
+std::vector<Bubble> Bubbles(const uikit::UIView& pad) {
+  std::vector<Bubble> bubbles;
+  for (const auto& subview : pad.subviews()) {
+    if (subview->tag() != 136) continue;
+    Bubble bubble{std::nullopt, nullptr, subview->center()};
+    for (const auto& part : subview->subviews()) {
+      if (const auto* label = dynamic_cast<const uikit::UILabel*>(part.get())) {
+        bubble.caption = label->text();
+      } else if (const auto* picture = dynamic_cast<const uikit::UIImageView*>(part.get())) {
+        bubble.image = picture->image();
+      }
+    }
+    bubbles.push_back(bubble);
+  }
+  return bubbles;
+}
+
+std::shared_ptr<uikit::UIImage> BubbleImage(int32_t style) {
+  static constexpr const char16_t* kNames[] = {u"key_pressed_leftside", u"key_pressed_middle",
+                                               u"key_pressed_rightside", u"key_pressed_fat_middle"};
+  return uikit::UIImage::imageNamed(kNames[style]);
+}
+
+void ExpectLook(const uikit::UIButton* key, const KeyLook& look) {
+  SCOPED_TRACE(::testing::Message() << "key " << look.tag);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->tag(), look.tag);
+  EXPECT_TRUE(RectNear(key->frame(), look.frame));
+  EXPECT_EQ(key->titleForState(uikit::UIControlStateNormal), look.title);
+  EXPECT_EQ(key->accessibilityLabel(), look.label);
+  const uikit::UIControlState states[] = {
+      uikit::UIControlStateNormal, uikit::UIControlStateHighlighted, uikit::UIControlStateSelected};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(::testing::Message() << "state " << states[i]);
+    const auto named = [](const std::u16string& name) {
+      return name.empty() ? nullptr : uikit::UIImage::imageNamed(name);
+    };
+    EXPECT_EQ(key->backgroundImageForState(states[i]), named(look.ground[i]));
+    EXPECT_EQ(key->imageForState(states[i]), named(look.picture[i]));
+    EXPECT_EQ(key->titleColorForState(states[i]), look.colour[i]);
+  }
+  EXPECT_EQ(key->titleLabel()->font(), look.font);
+  EXPECT_EQ(key->allControlEvents(), look.events);
+}
+
+::testing::AssertionResult PointNear(const uikit::CGPoint& actual, const uikit::CGPoint& expected) {
+  const double tolerance = 1e-9;
+  if (std::fabs(actual.x - expected.x) < tolerance &&
+      std::fabs(actual.y - expected.y) < tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << actual << " is not " << expected;
 }
 
 }  // namespace test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_container.h"
 #include "platform/coregraphics/image.h"
 #include "platform/uikit/button.h"
+#include "platform/uikit/finger.h"
+#include "platform/uikit/graphics.h"
+#include "platform/uikit/image.h"
 #include "platform/uikit/window.h"
 
 namespace tastra {
@@ -51,6 +55,86 @@ uikit::UIButton* ButtonTagged(const uikit::UIView& pad, int64_t tag);
 
 // The centre of the view in its window's coordinates.
 uikit::CGPoint CentreInWindow(const uikit::UIView& view);
+
+// A pad made inside an image context, as the platform's draw passes would
+// make it, so that it has its key layers (made outside any context a pad
+// draws its keys' titles without their grounds).
+template <class Pad>
+std::shared_ptr<Pad> MakePad(uikit::CGRect frame) {
+  uikit::UIGraphicsBeginImageContextWithOptions(uikit::CGSizeMake(1, 1), false, 0);
+  auto pad = std::make_shared<Pad>(frame);
+  uikit::UIGraphicsEndImageContext();
+  return pad;
+}
+
+// The frame of a pad in a keyboard at the bottom of a screen `width`
+// points wide (252 points high, 271 on the iPhone 6 Plus class), below the
+// keyboard's top strip (36 points, 45) or over the whole keyboard.
+uikit::CGRect PadFrame(uikit::CGFloat width, bool belowStrip);
+
+// A pad in its place on a screen of `width` points at scale 2, with a
+// recording container, its first draw pass done, and a finger on the
+// window.
+template <class Pad>
+struct PlacedPad {
+  PlacedPad(uikit::CGFloat width, bool belowStrip)
+      : host(width, 2), pad(MakePad<Pad>(PadFrame(width, belowStrip))), finger(host.window) {
+    pad->setParentContainerView(container);
+    host.window->addSubview(pad);
+    host.window->displayIfNeeded();
+  }
+  // A point of the pad, and the centre of a rectangle of the pad, in the
+  // window.
+  uikit::CGPoint At(uikit::CGFloat x, uikit::CGFloat y) const {
+    return pad->convertPointToView(uikit::CGPointMake(x, y), nullptr);
+  }
+  uikit::CGPoint Centre(const uikit::CGRect& r) const {
+    return At(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+  }
+  void Redraw() {
+    pad->setNeedsDisplay();
+    host.window->displayIfNeeded();
+  }
+
+  Host host;
+  std::shared_ptr<RecordingContainer> container = std::make_shared<RecordingContainer>();
+  std::shared_ptr<Pad> pad;
+  uikit::Finger finger;
+};
+
+// A press preview as the pad shows it: its caption, its picture and where
+// its centre stands in the pad.
+struct Bubble {
+  std::optional<std::u16string> caption;
+  std::shared_ptr<uikit::UIImage> image;
+  uikit::CGPoint centre;
+};
+
+// The previews (views tagged 136) among the pad's subviews.
+std::vector<Bubble> Bubbles(const uikit::UIView& pad);
+
+// The preview picture of a style.
+std::shared_ptr<uikit::UIImage> BubbleImage(int32_t style);
+
+// How a control key looks in each state: the pictures by name ("" for
+// none), the title colours, and what it is read out as.
+struct KeyLook {
+  int64_t tag;
+  uikit::CGRect frame;
+  std::optional<std::u16string> title;  // of the normal state
+  std::optional<std::u16string> label;  // read out: the label, else the title
+  std::u16string ground[3];             // normal, highlighted, selected
+  std::u16string picture[3];            // normal, highlighted, selected
+  uikit::UIColor colour[3];             // normal, highlighted, selected
+  uikit::UIFont font;
+  uikit::UIControlEvents events;
+};
+
+// Checks the button against the look, every state.
+void ExpectLook(const uikit::UIButton* key, const KeyLook& look);
+
+// Points equal up to rounding in the last bits.
+::testing::AssertionResult PointNear(const uikit::CGPoint& actual, const uikit::CGPoint& expected);
 
 }  // namespace test
 }  // namespace tastra

@@ -35,6 +35,25 @@ UChar32 NextCodePoint(std::u16string_view s, size_t* i) {
   return c;
 }
 
+// The text through one of ICU's case mappings, without a locale; the text
+// unchanged when ICU fails.
+template <class Mapping>
+std::u16string MapCase(std::u16string_view text, Mapping mapping) {
+  std::u16string out(text.size(), u'\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = mapping(out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                   static_cast<int32_t>(text.size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<size_t>(length));
+      continue;
+    }
+    if (U_FAILURE(status)) return std::u16string(text);
+    out.resize(static_cast<size_t>(length));
+    return out;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8(std::u16string_view text) {
@@ -191,21 +210,9 @@ float FloatValue(std::u16string_view text) {
   return static_cast<float>(value);
 }
 
-std::u16string LowercaseString(std::u16string_view text) {
-  std::u16string out(text.size(), u'\0');
-  for (;;) {
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strToLower(out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                        static_cast<int32_t>(text.size()), "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(static_cast<size_t>(length));
-      continue;
-    }
-    if (U_FAILURE(status)) return std::u16string(text);
-    out.resize(static_cast<size_t>(length));
-    return out;
-  }
-}
+std::u16string LowercaseString(std::u16string_view text) { return MapCase(text, u_strToLower); }
+
+std::u16string UppercaseString(std::u16string_view text) { return MapCase(text, u_strToUpper); }
 
 std::optional<std::u16string> AddingPercentEscapes(std::u16string_view text,
                                                    std::u16string_view legalToEscape) {

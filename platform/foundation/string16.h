@@ -54,6 +54,10 @@ float FloatValue(std::u16string_view text);
 // locale).
 std::u16string LowercaseString(std::u16string_view text);
 
+// The text with every letter in upper case (Unicode's full mapping, no
+// locale).
+std::u16string UppercaseString(std::u16string_view text);
+
 // Percent-escapes the UTF-8 bytes of every character that may not stand in a
 // URL, and of those in `legalToEscape` too. Letters, digits and
 // "-._~!*'();:@&=+$,/?%#[]" are left as they are unless listed. Absent when

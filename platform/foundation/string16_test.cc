@@ -112,6 +112,13 @@ TEST(LowercaseTest, EveryLetterWithoutLocale) {
   EXPECT_EQ(LowercaseString(u""), u"");
 }
 
+TEST(UppercaseTest, EveryLetterWithoutLocale) {
+  EXPECT_EQ(UppercaseString(u"qwERty"), u"QWERTY");
+  EXPECT_EQ(UppercaseString(u"abc\u20AC\u5B8C"), u"ABC\u20AC\u5B8C");
+  EXPECT_EQ(UppercaseString(u"i\u00DF"), u"ISS") << "full mapping, not Turkish";
+  EXPECT_EQ(UppercaseString(u""), u"");
+}
+
 TEST(PercentEscapesTest, EscapesEverythingButTheLegalCharacters) {
   EXPECT_EQ(AddingPercentEscapes(u"a b&c=d", u""), u"a%20b&c=d");
   EXPECT_EQ(AddingPercentEscapes(u"a/b?c", u""), u"a/b?c");

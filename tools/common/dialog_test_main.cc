@@ -1,28 +1,13 @@
-// Runs a tool's dialog tests inside one QApplication. It is made only when
-// tests run, so listing them needs no display.
-#include <QApplication>
-#include <memory>
-
+// The dialog tests' entry: one application for all of them, the programs'
+// own, offscreen unless a platform is named. Listing the tests needs no
+// windows.
 #include "gtest/gtest.h"
-
-namespace {
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[6] = "tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-}  // namespace
+#include "tools/common/dialog_application.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  tools::DialogApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

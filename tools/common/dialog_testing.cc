@@ -1,9 +1,10 @@
 #include "tools/common/dialog_testing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QImage>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -17,53 +18,90 @@ namespace testing {
 
 namespace {
 
-// Answers the first message box shown while it lives, once the box has
-// settled on screen.
-class MessageBoxAnswerer : public QObject {
- public:
-  MessageBoxAnswerer(MessageBoxSeen* seen, std::string png) : seen_(seen), png_(std::move(png)) {
-    qApp->installEventFilter(this);
-  }
-  ~MessageBoxAnswerer() override { qApp->removeEventFilter(this); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* box = qobject_cast<QMessageBox*>(watched);
-    if (box != nullptr && event->type() == QEvent::Show && !seen_->shown) {
-      seen_->shown = true;
-      QPointer<QMessageBox> guarded(box);
-      QTimer::singleShot(0, this, [this, guarded] {
-        if (guarded.isNull()) return;
-        seen_->title = guarded->windowTitle();
-        seen_->text = guarded->text();
-        if (!png_.empty()) SaveScreenshot(guarded, png_);
-        guarded->button(QMessageBox::Ok)->click();
-      });
+// Looks for a modal dialog that match accepts every few milliseconds and
+// runs action on the first; returns the timer that looks, which deletes
+// itself once it is done.
+QTimer* WatchForModal(const std::function<bool(QWidget*)>& match,
+                      const std::function<void(QWidget*)>& action) {
+  auto* timer = new QTimer(qApp);
+  const QDeadlineTimer deadline(20000);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, match, action, deadline] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible() && match(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+      return;
     }
-    return false;
-  }
-
- private:
-  MessageBoxSeen* seen_;
-  std::string png_;
-};
+    if (deadline.hasExpired()) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the expected modal dialog never came";
+      if (modal != nullptr) modal->close();
+    }
+  });
+  timer->start(5);
+  return timer;
+}
 
 }  // namespace
 
-void SaveScreenshot(QWidget* widget, const std::string& name) {
+void SaveScreenshot(QWidget* widget, const QString& name) {
   // The test program lives in the build folder.
-  const QString path = QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(name);
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+  QDir().mkpath(dir);
+  const QString path = dir + QStringLiteral("/") + name + QStringLiteral(".png");
   EXPECT_TRUE(widget->grab().save(path, "PNG")) << path.toStdString();
 }
 
-MessageBoxSeen AnswerMessageBox(const std::function<void()>& action, const std::string& png) {
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void WhenModalWidget(const std::function<bool(QWidget*)>& match,
+                     const std::function<void(QWidget*)>& action) {
+  WatchForModal(match, action);
+}
+
+MessageBoxSeen AnswerMessageBox(const std::function<void()>& action, const QString& png) {
   MessageBoxSeen seen;
-  MessageBoxAnswerer answerer(&seen, png);
+  const QPointer<QTimer> watch =
+      WatchForModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&seen, png](QWidget* w) {
+                      auto* box = qobject_cast<QMessageBox*>(w);
+                      seen.shown = true;
+                      seen.title = box->windowTitle();
+                      seen.text = box->text();
+                      if (!png.isEmpty()) SaveScreenshot(box, png);
+                      box->button(QMessageBox::Ok)->click();
+                    });
   action();
+  // No box came: stop looking, as seen goes with this call.
+  if (!watch.isNull()) {
+    watch->stop();
+    watch->deleteLater();
+  }
   return seen;
 }
 
-MessageBoxSeen ClickThroughMessageBox(QAbstractButton* button, const std::string& png) {
-  return AnswerMessageBox([button] { QTest::mouseClick(button, Qt::LeftButton); }, png);
+std::vector<std::string> TabChain(const ResourceDialog& d) {
+  std::vector<std::string> names;
+  QWidget* first = nullptr;
+  for (QWidget* w : d.Controls()) {
+    if (w->focusPolicy() & Qt::TabFocus) {
+      first = w;
+      break;
+    }
+  }
+  if (first == nullptr) return names;
+  QWidget* w = first;
+  do {
+    if (w->parentWidget() == &d && (w->focusPolicy() & Qt::TabFocus)) {
+      names.push_back(w->objectName().toStdString());
+    }
+    w = w->nextInFocusChain();
+  } while (w != first && names.size() < 50);
+  return names;
 }
 
 }  // namespace testing

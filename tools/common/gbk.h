@@ -1,18 +1,19 @@
-// The tools keep their texts as GBK bytes, as they cross the library's
-// boundary and the wire; the dialogs convert them for display and back.
+// Conversions between the GBK texts of the library, the wire and the files,
+// and the UTF-8 texts of the dialogs and the file system. Free of Qt, so the
+// tools' logic converts without widgets.
 #ifndef TOOLS_COMMON_GBK_H_
 #define TOOLS_COMMON_GBK_H_
 
-#include <QString>
 #include <string>
+#include <string_view>
 
 namespace tools {
 
-// GBK bytes as text for display; bytes that are no GBK become U+FFFD.
-QString FromGbk(const std::string& bytes);
+// A byte that GBK cannot decode becomes U+FFFD, so a message always shows.
+std::string GbkToUtf8(std::string_view gbk);
 
-// Text as GBK bytes; a character without a GBK form becomes "?".
-std::string ToGbk(const QString& text);
+// A character GBK cannot hold becomes "?", as the ANSI conversion did.
+std::string Utf8ToGbk(std::string_view utf8);
 
 }  // namespace tools
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/inet/inet.h"
-#include "tools/notify-emulator/notify_texts.h"
+#include "tools/notify-emulator/texts.h"
 
 namespace pellaro {
 

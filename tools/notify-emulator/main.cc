@@ -1,14 +1,16 @@
 // The notification emulator: one dialog that sends a bank notification to a
 // merchant's notification URL and shows what came back.
-#include <QApplication>
 #include <cstdio>
 
 #include "platform/inet/inet_startup.h"
+#include "tools/common/dialog_application.h"
 #include "tools/notify-emulator/pellaro_dialog.h"
 
-class CPellaroApp : public QApplication {
+class CPellaroApp : public tools::DialogApplication {
  public:
-  CPellaroApp(int& argc, char** argv) : QApplication(argc, argv) { setApplicationName("Pellaro"); }
+  CPellaroApp(int& argc, char** argv) : DialogApplication(argc, argv) {
+    setApplicationName("Pellaro");
+  }
 
   // Runs the dialog modally; the program ends with it.
   int InitInstance() {

@@ -3,12 +3,13 @@
 #ifndef TOOLS_NOTIFY_EMULATOR_PELLARO_DIALOG_H_
 #define TOOLS_NOTIFY_EMULATOR_PELLARO_DIALOG_H_
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-class CPellaroDlg : public QDialog {
+#include "tools/common/dialog_template.h"
+
+class CPellaroDlg : public tools::ResourceDialog {
  public:
   explicit CPellaroDlg(QWidget* parent = nullptr);
 

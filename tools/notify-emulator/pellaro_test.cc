@@ -12,16 +12,17 @@
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/server_fixture.h"
 #include "tools/common/dialog_testing.h"
-#include "tools/common/gbk.h"
+#include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/notify-emulator/http_sender.h"
-#include "tools/notify-emulator/notify_texts.h"
 #include "tools/notify-emulator/pellaro_dialog.h"
+#include "tools/notify-emulator/texts.h"
 
 namespace {
 
 using tools::FromGbk;
 using tools::testing::SaveScreenshot;
+using tools::testing::TabChain;
 
 const std::string kSample = tools::kSampleNotification;
 // The stand-in's page for a notification that checks.
@@ -68,9 +69,14 @@ TEST_F(PellaroTest, StartsWithTheSampleUrl) {
   EXPECT_EQ(dialog_.m_editUrl->text(), FromGbk("http://127.0.0.1/recv_notify.asp?" + kSample));
   EXPECT_EQ(dialog_.m_buttonSend->text(), QString::fromUtf8("发送"));
   EXPECT_EQ(dialog_.m_buttonClose->text(), QString::fromUtf8("关闭"));
+  EXPECT_TRUE(dialog_.m_buttonSend->isDefault());
   EXPECT_TRUE(dialog_.m_editResult->isReadOnly());
   EXPECT_TRUE(dialog_.m_editPage->isReadOnly());
-  SaveScreenshot(&dialog_, "pellaro-dialog.png");
+  EXPECT_EQ(dialog_.m_editPage->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(dialog_.m_editResult->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  const std::vector<std::string> chain = {"IDC_URL", "IDOK", "IDCANCEL", "IDC_RESULT", "IDC_PAGE"};
+  EXPECT_EQ(TabChain(dialog_), chain);
+  SaveScreenshot(&dialog_, "pellaro-dialog");
 }
 
 TEST_F(PellaroTest, SampleDeliveredOverHttpAndHttps) {
@@ -91,7 +97,7 @@ TEST_F(PellaroTest, SampleDeliveredOverHttpAndHttps) {
               pellaro::kUserAgentLine);
     EXPECT_EQ(got.headers.count("Content-Length"), 0u);
   }
-  SaveScreenshot(&dialog_, "pellaro-sent.png");
+  SaveScreenshot(&dialog_, "pellaro-sent");
 }
 
 // The URL's rules in their order, through the dialog. An expected scheme of
@@ -154,7 +160,7 @@ TEST_F(PellaroTest, StatusOtherThan200FailsWithItsNumber) {
                             std::to_string(status) + "\xa3\xa9");
     EXPECT_TRUE(Page().isEmpty()) << status;
   }
-  SaveScreenshot(&dialog_, "pellaro-failed.png");
+  SaveScreenshot(&dialog_, "pellaro-failed");
 }
 
 TEST_F(PellaroTest, PageReadInPiecesOf1023BytesEachCutAtAZeroByte) {

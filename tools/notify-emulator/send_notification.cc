@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/notify-emulator/http_sender.h"
-#include "tools/notify-emulator/notify_texts.h"
+#include "tools/notify-emulator/texts.h"
 
 namespace pellaro {
 

@@ -10,8 +10,8 @@ namespace halvet {
 
 namespace {
 
-const DialogTemplate& Template() {
-  static const DialogTemplate t = {
+const tools::DialogTemplate& Template() {
+  static const tools::DialogTemplate t = {
       IDD_ABOUTBOX,
       texts::kCaption,
       235,
@@ -20,10 +20,10 @@ const DialogTemplate& Template() {
       9,
       false,
       {
-          {"IDR_MAINFRAME", -1, ControlKind::kIcon, 11, 17, 20, 20, "", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 40, 10, 119, 8, "Halvet 1.0 版", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 40, 25, 119, 8, "版本 1.0.0.1", kNoStyle, 0},
-          {"IDOK", 1, ControlKind::kDefPushButton, 178, 7, 50, 14, "确定", kNoStyle, 0},
+          {"IDR_MAINFRAME", -1, tools::kIcon, 11, 17, 20, 20, "", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 40, 10, 119, 8, "Halvet 1.0 版", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 40, 25, 119, 8, "版本 1.0.0.1", tools::kNoStyle, 0},
+          {"IDOK", 1, tools::kDefPushButton, 178, 7, 50, 14, "确定", tools::kNoStyle, 0},
       }};
   return t;
 }

@@ -2,13 +2,13 @@
 #ifndef TOOLS_ORDER_DOWNLOAD_ABOUT_DLG_H_
 #define TOOLS_ORDER_DOWNLOAD_ABOUT_DLG_H_
 
-#include "tools/order-download/dialog_template.h"
+#include "tools/common/dialog_template.h"
 
 namespace halvet {
 
 enum { IDD_ABOUTBOX = 100 };
 
-class CAboutDlg : public ResourceDialog {
+class CAboutDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:

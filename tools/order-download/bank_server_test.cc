@@ -13,7 +13,7 @@
 #include "melvane.h"
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/pki.h"
-#include "tools/order-download/gbk.h"
+#include "tools/common/gbk.h"
 #include "tools/order-download/login_form.h"
 
 namespace halvet {
@@ -139,7 +139,7 @@ ExpectedFiles ExpectedSettled(const sandbox::PaymentServer& server, bool bySettl
     fees += group == 3 ? -Cents(o.fee) : Cents(o.fee);
     ++records;
   }
-  out.summary = Utf8ToGbk(
+  out.summary = tools::Utf8ToGbk(
       Format("全额结帐 %10d 笔,    金额 %12s\r\n", count[0], Money(sum[0]).c_str()) +
       Format("部分结帐 %10d 笔,    金额 %12s\r\n", count[2], Money(sum[2]).c_str()) +
       Format("结帐合计 %10d 笔,    金额 %12s\r\n\r\n", count[0] + count[2],
@@ -159,8 +159,8 @@ ExpectedFiles ExpectedUnsettled(const sandbox::PaymentServer& server) {
     ++count;
     total += Cents(o.amount);
   }
-  out.summary =
-      Utf8ToGbk(Format("合    计 %10d 笔,    金额 %12s\r\n\r\n", count, Money(total).c_str()));
+  out.summary = tools::Utf8ToGbk(
+      Format("合    计 %10d 笔,    金额 %12s\r\n\r\n", count, Money(total).c_str()));
   return out;
 }
 
@@ -178,8 +178,8 @@ ExpectedFiles ExpectedRefunds(const sandbox::PaymentServer& server, const std::s
     refunds += Cents(r.refundAmount);
     fees += Cents(r.feeAmount);
   }
-  out.summary = Utf8ToGbk("共退款 " + std::to_string(count) + " 笔，退款金额共 " + Money(refunds) +
-                          "元，退回手续费 " + Money(fees) + "元");
+  out.summary = tools::Utf8ToGbk("共退款 " + std::to_string(count) + " 笔，退款金额共 " +
+                                 Money(refunds) + "元，退回手续费 " + Money(fees) + "元");
   return out;
 }
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,38 +18,24 @@
 #include <optional>
 
 #include "gtest/gtest.h"
+#include "tools/common/dialog_testing.h"
 #include "tools/order-download/about_dlg.h"
 #include "tools/order-download/download_dlg.h"
 #include "tools/order-download/help_dlg.h"
 #include "tools/order-download/login_dlg.h"
+#include "tools/order-download/scripted_boxes.h"
 #include "tools/order-download/select_dir_dlg.h"
-#include "tools/order-download/test_support.h"
 
 namespace halvet {
 namespace {
 
-QRect Px(const ResourceDialog& d, int x, int y, int cx, int cy) {
-  return DialogUnitsToPixels(QRect(x, y, cx, cy), d.BaseUnits());
-}
+using tools::ResourceDialog;
+using tools::testing::SaveScreenshot;
+using tools::testing::TabChain;
+using tools::testing::WhenModal;
 
-// Object names of the controls that take the focus by Tab, in chain order.
-std::vector<std::string> TabChain(ResourceDialog& d) {
-  std::vector<std::string> names;
-  QWidget* first = nullptr;
-  for (QWidget* w : d.Controls()) {
-    if (w->focusPolicy() & Qt::TabFocus) {
-      first = w;
-      break;
-    }
-  }
-  QWidget* w = first;
-  do {
-    if (w->parentWidget() == &d && (w->focusPolicy() & Qt::TabFocus)) {
-      names.push_back(w->objectName().toStdString());
-    }
-    w = w->nextInFocusChain();
-  } while (w != first && names.size() < 50);
-  return names;
+QRect Px(const ResourceDialog& d, int x, int y, int cx, int cy) {
+  return tools::DialogUnitsToPixels(QRect(x, y, cx, cy), d.BaseUnits());
 }
 
 QString Text(QWidget* w) {
@@ -67,33 +52,6 @@ bool AcceptsOnlyDigits(QLineEdit* edit) {
   int pos = 0;
   return v->validate(digits, pos) == QValidator::Acceptable &&
          v->validate(letters, pos) == QValidator::Invalid;
-}
-
-TEST(DialogUnitsTest, ConvertedFromTheFontsMetrics) {
-  // The classic 9-point dialog font: base units 6 by 12 pixels.
-  EXPECT_EQ(DialogUnitsToPixels(QRect(57, 33, 97, 14), QSize(6, 12)), QRect(86, 50, 146, 21));
-  EXPECT_EQ(DialogUnitsToPixels(QRect(0, 0, 188, 183), QSize(6, 12)), QRect(0, 0, 282, 275));
-  const QFont font = DialogFont("宋体", 9);
-  const QSize base = DialogBaseUnits(font);
-  const QFontMetrics metrics(font);
-  EXPECT_EQ(base.height(), metrics.height());
-  EXPECT_GT(base.width(), 0);
-  EXPECT_LE(
-      std::abs(base.width() * 52 - metrics.horizontalAdvance(QStringLiteral(
-                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))),
-      52);
-}
-
-TEST(DialogFontTest, ChineseFallsBackToTheInstalledFont) {
-  const QFont font = DialogFont("宋体", 9);
-  EXPECT_EQ(font.pointSize(), 9);
-  EXPECT_TRUE(font.families().contains(QStringLiteral("WenQuanYi Zen Hei")));
-  // No "宋体" here: the font actually used is the fallback, which has the characters.
-  const QFontInfo info(font);
-  EXPECT_TRUE(info.family().startsWith(QStringLiteral("WenQuanYi")) ||
-              info.family() == QStringLiteral("宋体"))
-      << info.family().toStdString();
-  EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x8BA2)));  // 订
 }
 
 TEST(LoginDialogTest, FollowsTheResource) {

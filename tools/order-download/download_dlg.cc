@@ -16,8 +16,8 @@ namespace halvet {
 
 namespace {
 
-const DialogTemplate& Template() {
-  static const DialogTemplate t = {
+const tools::DialogTemplate& Template() {
+  static const tools::DialogTemplate t = {
       IDD_DOWNLOAD,
       texts::kCaption,
       224,
@@ -26,36 +26,36 @@ const DialogTemplate& Template() {
       9,
       true,
       {
-          {"IDC_BY_TRADE_DATE", IDC_BY_TRADE_DATE, ControlKind::kRadioButton, 15, 15, 104, 10,
-           "按交易日下载帐结帐订单", kNoStyle, 0},
-          {"IDC_BY_SETTLE_DATE", IDC_BY_SETTLE_DATE, ControlKind::kRadioButton, 15, 60, 96, 10,
-           "按结帐日下载结帐订单", kNoStyle, 0},
-          {"IDC_UNSETTLED", IDC_UNSETTLED, ControlKind::kRadioButton, 15, 101, 72, 10,
-           "下载未结帐订单", kNoStyle, 0},
-          {"IDC_REFUNDS", IDC_REFUNDS, ControlKind::kRadioButton, 15, 127, 64, 10, "下载退款记录",
-           kNoStyle, 0},
-          {"IDC_KEEP_SERIAL", IDC_KEEP_SERIAL, ControlKind::kCheckBox, 16, 162, 157, 10,
-           "保留银行流水号（仅对已结帐定单有效）", kNoStyle, 0},
-          {"IDC_BEGIN_DATE", IDC_BEGIN_DATE, ControlKind::kEdit, 89, 30, 47, 12, "", kNumber, 8},
-          {"IDC_END_DATE", IDC_END_DATE, ControlKind::kEdit, 154, 30, 45, 12, "", kNumber, 8},
-          {"IDC_SETTLE_DATE", IDC_SETTLE_DATE, ControlKind::kEdit, 89, 75, 47, 12, "", kNumber, 8},
-          {"IDC_REFUND_BEGIN", IDC_REFUND_BEGIN, ControlKind::kEdit, 89, 142, 47, 12, "", kNumber,
+          {"IDC_BY_TRADE_DATE", IDC_BY_TRADE_DATE, tools::kRadioButton, 15, 15, 104, 10,
+           "按交易日下载帐结帐订单", tools::kNoStyle, 0},
+          {"IDC_BY_SETTLE_DATE", IDC_BY_SETTLE_DATE, tools::kRadioButton, 15, 60, 96, 10,
+           "按结帐日下载结帐订单", tools::kNoStyle, 0},
+          {"IDC_UNSETTLED", IDC_UNSETTLED, tools::kRadioButton, 15, 101, 72, 10, "下载未结帐订单",
+           tools::kNoStyle, 0},
+          {"IDC_REFUNDS", IDC_REFUNDS, tools::kRadioButton, 15, 127, 64, 10, "下载退款记录",
+           tools::kNoStyle, 0},
+          {"IDC_KEEP_SERIAL", IDC_KEEP_SERIAL, tools::kCheckBox, 16, 162, 157, 10,
+           "保留银行流水号（仅对已结帐定单有效）", tools::kNoStyle, 0},
+          {"IDC_BEGIN_DATE", IDC_BEGIN_DATE, tools::kEdit, 89, 30, 47, 12, "", tools::kNumber, 8},
+          {"IDC_END_DATE", IDC_END_DATE, tools::kEdit, 154, 30, 45, 12, "", tools::kNumber, 8},
+          {"IDC_SETTLE_DATE", IDC_SETTLE_DATE, tools::kEdit, 89, 75, 47, 12, "", tools::kNumber, 8},
+          {"IDC_REFUND_BEGIN", IDC_REFUND_BEGIN, tools::kEdit, 89, 142, 47, 12, "", tools::kNumber,
            0},
-          {"IDC_REFUND_END", IDC_REFUND_END, ControlKind::kEdit, 154, 142, 45, 12, "", kNumber, 0},
+          {"IDC_REFUND_END", IDC_REFUND_END, tools::kEdit, 154, 142, 45, 12, "", tools::kNumber, 0},
           // No button carries the default style; IDOK is the dialog's default
           // command, which Enter gives while no other button has the focus.
-          {"IDOK", 1, ControlKind::kDefPushButton, 27, 181, 50, 14, "下载订单", kNoStyle, 0},
-          {"IDCANCEL", 2, ControlKind::kPushButton, 91, 181, 48, 14, "关  闭", kNoStyle, 0},
-          {"IDC_HELP_BUTTON", IDC_HELP_BUTTON, ControlKind::kPushButton, 153, 181, 48, 14, "帮  助",
-           kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 28, 32, 57, 8, "交易日期范围：", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 141, 32, 9, 8, "至", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 28, 77, 41, 8, "结帐日期：", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kGroupBox, 7, 7, 210, 199, "", kNoStyle, 0},
-          {"IDC_STATUS", IDC_STATUS, ControlKind::kStatic, 7, 214, 210, 8, "已结帐订单下载",
-           kCentre, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 28, 143, 57, 8, "退款日期范围：", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 141, 144, 9, 8, "至", kNoStyle, 0},
+          {"IDOK", 1, tools::kDefPushButton, 27, 181, 50, 14, "下载订单", tools::kNoStyle, 0},
+          {"IDCANCEL", 2, tools::kPushButton, 91, 181, 48, 14, "关  闭", tools::kNoStyle, 0},
+          {"IDC_HELP_BUTTON", IDC_HELP_BUTTON, tools::kPushButton, 153, 181, 48, 14, "帮  助",
+           tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 28, 32, 57, 8, "交易日期范围：", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 141, 32, 9, 8, "至", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 28, 77, 41, 8, "结帐日期：", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kGroupBox, 7, 7, 210, 199, "", tools::kNoStyle, 0},
+          {"IDC_STATUS", IDC_STATUS, tools::kStatic, 7, 214, 210, 8, "已结帐订单下载",
+           tools::kCentre, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 28, 143, 57, 8, "退款日期范围：", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 141, 144, 9, 8, "至", tools::kNoStyle, 0},
       }};
   return t;
 }

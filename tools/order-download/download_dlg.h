@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include "tools/common/dialog_template.h"
 #include "tools/order-download/box_presenter.h"
-#include "tools/order-download/dialog_template.h"
 #include "tools/order-download/download_form.h"
 #include "tools/order-download/download_task.h"
 
@@ -37,7 +37,7 @@ enum {
   IDC_HELP_BUTTON = 3,
 };
 
-class CDownloadDlg : public ResourceDialog {
+class CDownloadDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:

@@ -10,14 +10,14 @@
 #include <iterator>
 
 #include "gtest/gtest.h"
+#include "tools/common/gbk.h"
 #include "tools/order-download/download_form.h"
-#include "tools/order-download/gbk.h"
 
 namespace halvet {
 namespace {
 
 // GBK bytes of a UTF-8 text, for expected file contents written readably.
-std::string G(const std::string& utf8) { return Utf8ToGbk(utf8); }
+std::string G(const std::string& utf8) { return tools::Utf8ToGbk(utf8); }
 
 class WriterTest : public ::testing::Test {
  protected:

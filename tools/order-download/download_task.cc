@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "melvane.h"
+#include "tools/common/gbk.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
-#include "tools/order-download/gbk.h"
 #include "tools/order-download/library_message.h"
 #include "tools/order-download/texts.h"
 
@@ -99,9 +99,9 @@ bool CDownloadTask::DownloadSettledByTradeDate() { return DownloadPaged(false); 
 bool CDownloadTask::DownloadSettledBySettleDate() { return DownloadPaged(true); }
 
 bool CDownloadTask::DownloadPaged(bool bySettleDate) {
-  const std::string begin = Utf8ToGbk(m_strBegin);
-  const std::string end = Utf8ToGbk(m_strEnd);
-  const std::string settle = Utf8ToGbk(m_strSettle);
+  const std::string begin = tools::Utf8ToGbk(m_strBegin);
+  const std::string end = tools::Utf8ToGbk(m_strEnd);
+  const std::string settle = tools::Utf8ToGbk(m_strSettle);
   std::string store;
   PageReset();
   int n = 0;
@@ -156,8 +156,8 @@ bool CDownloadTask::DownloadUnsettled() {
 }
 
 bool CDownloadTask::DownloadRefunds() {
-  const std::string begin = Utf8ToGbk(m_strBegin);
-  const std::string end = Utf8ToGbk(m_strEnd);
+  const std::string begin = tools::Utf8ToGbk(m_strBegin);
+  const std::string end = tools::Utf8ToGbk(m_strEnd);
   ResultText text;
   const int status = QueryRefund(begin.c_str(), end.c_str(), text.out());
   if (status != 0) {
@@ -182,8 +182,8 @@ bool CDownloadTask::WriteFiles(const std::string& today, Writer writer) {
     return false;
   }
   try {
-    WriteSummaryHeader(summary, m_nKind, Utf8ToGbk(m_strBegin), Utf8ToGbk(m_strEnd),
-                       Utf8ToGbk(m_strSettle), today);
+    WriteSummaryHeader(summary, m_nKind, tools::Utf8ToGbk(m_strBegin), tools::Utf8ToGbk(m_strEnd),
+                       tools::Utf8ToGbk(m_strSettle), today);
   } catch (const FileError& e) {
     m_strError = GetExceptionMessage(e);
     return false;

@@ -13,16 +13,21 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "tools/common/dialog_testing.h"
 #include "tools/order-download/app.h"
 #include "tools/order-download/bank_server_test.h"
 #include "tools/order-download/download_dlg.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/login_dlg.h"
+#include "tools/order-download/scripted_boxes.h"
 #include "tools/order-download/select_dir_dlg.h"
-#include "tools/order-download/test_support.h"
 
 namespace halvet {
 namespace {
+
+using tools::testing::SaveScreenshot;
+using tools::testing::WaitFor;
+using tools::testing::WhenModal;
 
 // GBK headers of the summary files.
 std::string TradeDateHeader(const std::string& begin, const std::string& end) {

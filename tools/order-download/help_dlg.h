@@ -3,13 +3,13 @@
 #ifndef TOOLS_ORDER_DOWNLOAD_HELP_DLG_H_
 #define TOOLS_ORDER_DOWNLOAD_HELP_DLG_H_
 
-#include "tools/order-download/dialog_template.h"
+#include "tools/common/dialog_template.h"
 
 namespace halvet {
 
 enum { IDD_HELP = 131, IDC_HELP_OK = 1027 };
 
-class CHelpDlg : public ResourceDialog {
+class CHelpDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:

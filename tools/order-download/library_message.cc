@@ -1,10 +1,10 @@
 #include "tools/order-download/library_message.h"
 
 #include "melvane.h"
-#include "tools/order-download/gbk.h"
+#include "tools/common/gbk.h"
 
 namespace halvet {
 
-std::string LibraryMessage(int status) { return GbkToUtf8(GetLastErr(status)); }
+std::string LibraryMessage(int status) { return tools::GbkToUtf8(GetLastErr(status)); }
 
 }  // namespace halvet

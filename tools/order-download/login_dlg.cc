@@ -12,8 +12,8 @@ namespace halvet {
 
 namespace {
 
-const DialogTemplate& Template() {
-  static const DialogTemplate t = {
+const tools::DialogTemplate& Template() {
+  static const tools::DialogTemplate t = {
       IDD_LOGIN,
       texts::kCaption,
       188,
@@ -22,24 +22,24 @@ const DialogTemplate& Template() {
       9,
       false,
       {
-          {"IDC_BRANCH_NO", IDC_BRANCH_NO, ControlKind::kEdit, 57, 33, 97, 14, "", kNumber, 4},
-          {"IDC_MERCHANT_NO", IDC_MERCHANT_NO, ControlKind::kEdit, 57, 59, 98, 14, "", kNumber, 6},
-          {"IDC_USER_NO", IDC_USER_NO, ControlKind::kEdit, 57, 85, 98, 14, "", kNumber, 4},
-          {"IDC_PASSWORD", IDC_PASSWORD, ControlKind::kEdit, 57, 111, 98, 14, "",
-           kNumber | kPassword, 6},
+          {"IDC_BRANCH_NO", IDC_BRANCH_NO, tools::kEdit, 57, 33, 97, 14, "", tools::kNumber, 4},
+          {"IDC_MERCHANT_NO", IDC_MERCHANT_NO, tools::kEdit, 57, 59, 98, 14, "", tools::kNumber, 6},
+          {"IDC_USER_NO", IDC_USER_NO, tools::kEdit, 57, 85, 98, 14, "", tools::kNumber, 4},
+          {"IDC_PASSWORD", IDC_PASSWORD, tools::kEdit, 57, 111, 98, 14, "",
+           tools::kNumber | tools::kPassword, 6},
           // The proxy's host takes any characters; its port, digits.
-          {"IDC_PROXY", IDC_PROXY, ControlKind::kEdit, 57, 137, 63, 14, "", kNoStyle, 0},
-          {"IDC_PROXY_PORT", IDC_PROXY_PORT, ControlKind::kEdit, 123, 137, 32, 14, "", kNumber, 0},
-          {"IDC_LOGIN", IDC_LOGIN, ControlKind::kDefPushButton, 57, 162, 50, 14, "登录", kNoStyle,
+          {"IDC_PROXY", IDC_PROXY, tools::kEdit, 57, 137, 63, 14, "", tools::kNoStyle, 0},
+          {"IDC_PROXY_PORT", IDC_PROXY_PORT, tools::kEdit, 123, 137, 32, 14, "", tools::kNumber, 0},
+          {"IDC_LOGIN", IDC_LOGIN, tools::kDefPushButton, 57, 162, 50, 14, "登录", tools::kNoStyle,
            0},
-          {"IDCANCEL", 2, ControlKind::kPushButton, 111, 162, 50, 14, "取消", kNoStyle, 0},
-          {"IDC_STATIC1", 1001, ControlKind::kStatic, 7, 37, 33, 8, "分行号：", kNoStyle, 0},
-          {"IDC_STATIC2", 1002, ControlKind::kStatic, 7, 62, 33, 8, "商户号：", kNoStyle, 0},
-          {"IDC_STATIC4", 1004, ControlKind::kStatic, 7, 115, 41, 8, "商户密码：", kNoStyle, 0},
-          {"IDC_BANNER", -1, ControlKind::kStatic, 7, 7, 174, 14,
-           "Tamsor网上支付 － 商户订单下载工具", kCentre | kVCentre, 0},
-          {"IDC_STATIC7", 1007, ControlKind::kStatic, 7, 140, 48, 8, "代理服务器：", kNoStyle, 0},
-          {"IDC_STATIC10", 1010, ControlKind::kStatic, 7, 88, 33, 8, "用户号：", kNoStyle, 0},
+          {"IDCANCEL", 2, tools::kPushButton, 111, 162, 50, 14, "取消", tools::kNoStyle, 0},
+          {"IDC_STATIC1", 1001, tools::kStatic, 7, 37, 33, 8, "分行号：", tools::kNoStyle, 0},
+          {"IDC_STATIC2", 1002, tools::kStatic, 7, 62, 33, 8, "商户号：", tools::kNoStyle, 0},
+          {"IDC_STATIC4", 1004, tools::kStatic, 7, 115, 41, 8, "商户密码：", tools::kNoStyle, 0},
+          {"IDC_BANNER", -1, tools::kStatic, 7, 7, 174, 14, "Tamsor网上支付 － 商户订单下载工具",
+           tools::kCentre | tools::kVCentre, 0},
+          {"IDC_STATIC7", 1007, tools::kStatic, 7, 140, 48, 8, "代理服务器：", tools::kNoStyle, 0},
+          {"IDC_STATIC10", 1010, tools::kStatic, 7, 88, 33, 8, "用户号：", tools::kNoStyle, 0},
       }};
   return t;
 }

@@ -4,8 +4,8 @@
 #ifndef TOOLS_ORDER_DOWNLOAD_LOGIN_DLG_H_
 #define TOOLS_ORDER_DOWNLOAD_LOGIN_DLG_H_
 
+#include "tools/common/dialog_template.h"
 #include "tools/order-download/box_presenter.h"
-#include "tools/order-download/dialog_template.h"
 #include "tools/order-download/login_form.h"
 
 class QAction;
@@ -25,7 +25,7 @@ enum {
   IDM_ABOUTBOX = 0x0010,
 };
 
-class CLoginDlg : public ResourceDialog {
+class CLoginDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "melvane.h"
-#include "tools/order-download/gbk.h"
+#include "tools/common/gbk.h"
 #include "tools/order-download/input_checks.h"
 #include "tools/order-download/library_message.h"
 #include "tools/order-download/texts.h"
@@ -45,8 +45,8 @@ bool LoginForm::DoLogin() {
   if (m_bLoggedIn) return true;
   if (!ValidateInput()) return false;
 
-  const std::string server = Utf8ToGbk(ServerHost());
-  std::string proxy = Utf8ToGbk(m_strProxy);
+  const std::string server = tools::Utf8ToGbk(ServerHost());
+  std::string proxy = tools::Utf8ToGbk(m_strProxy);
   if (!proxy.empty() && !m_strProxyPort.empty()) proxy += ":" + m_strProxyPort;
   // No port: the bank's port stays 443.
   const char* proxyArg = proxy.empty() ? (m_bProxySet ? "" : nullptr) : proxy.c_str();

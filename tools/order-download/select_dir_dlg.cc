@@ -15,8 +15,8 @@ namespace halvet {
 
 namespace {
 
-const DialogTemplate& Template() {
-  static const DialogTemplate t = {
+const tools::DialogTemplate& Template() {
+  static const tools::DialogTemplate t = {
       IDD_SELECT_DIR,
       texts::kCaption,
       245,
@@ -25,11 +25,11 @@ const DialogTemplate& Template() {
       9,
       false,
       {
-          {"IDOK", 1, ControlKind::kDefPushButton, 63, 46, 50, 14, "确  认", kNoStyle, 0},
-          {"IDCANCEL", 2, ControlKind::kPushButton, 131, 46, 50, 14, "取  消", kNoStyle, 0},
-          {"IDC_STATIC", -1, ControlKind::kStatic, 19, 7, 137, 8,
-           "请指定存放订单数据文件保存的目录：", kNoStyle, 0},
-          {"IDC_DIRECTORY", IDC_DIRECTORY, ControlKind::kEdit, 20, 21, 206, 14, "", kNoStyle, 0},
+          {"IDOK", 1, tools::kDefPushButton, 63, 46, 50, 14, "确  认", tools::kNoStyle, 0},
+          {"IDCANCEL", 2, tools::kPushButton, 131, 46, 50, 14, "取  消", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 19, 7, 137, 8, "请指定存放订单数据文件保存的目录：",
+           tools::kNoStyle, 0},
+          {"IDC_DIRECTORY", IDC_DIRECTORY, tools::kEdit, 20, 21, 206, 14, "", tools::kNoStyle, 0},
       }};
   return t;
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tools/order-download/dialog_template.h"
+#include "tools/common/dialog_template.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -19,7 +19,7 @@ enum { IDD_SELECT_DIR = 132, IDC_DIRECTORY = 1025 };
 // holds the file.
 QString DroppedDirectory(const QString& path);
 
-class CSelectDirDlg : public ResourceDialog {
+class CSelectDirDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:

@@ -3,21 +3,41 @@
 #include <QMessageBox>
 #include <QStyle>
 
-#include "tools/common/dialog_template.h"
-#include "tools/common/gbk.h"
+#include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/signature-tester/check_notice.h"
+#include "tools/signature-tester/texts.h"
+
+namespace {
+
+enum {
+  IDD_BREVON_DIALOG = 102,
+  IDC_NOTICE = 1000,
+};
+
+const tools::DialogTemplate& Template() {
+  static const tools::DialogTemplate t = {
+      IDD_BREVON_DIALOG,
+      brevon::texts::kTitle,
+      292,
+      29,
+      "宋体",
+      9,
+      false,
+      {
+          {"IDC_NOTICE", IDC_NOTICE, tools::kEdit, 7, 7, 224, 12, "", tools::kNoStyle, 0},
+          {"IDOK", 1, tools::kDefPushButton, 235, 7, 50, 14, "确定", tools::kNoStyle, 0},
+      }};
+  return t;
+}
+
+}  // namespace
 
 CBrevonDlg::CBrevonDlg(QWidget* parent)
-    : QDialog(parent), m_editNotice(new QLineEdit(this)), m_buttonOk(new QPushButton(this)) {
-  setWindowTitle(kBrevonTitle);
+    : ResourceDialog(Template(), parent),
+      m_editNotice(Item<QLineEdit>(IDC_NOTICE)),
+      m_buttonOk(Item<QPushButton>(1)) {
   setWindowIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  const tools::DialogTemplate layout(this, 292, 29);
-  layout.Place(m_editNotice, 7, 7, 224, 12);
-  layout.Place(m_buttonOk, 235, 7, 50, 14);
-  m_buttonOk->setText(QString::fromUtf8("确定"));
-  m_buttonOk->setDefault(true);
-  m_buttonOk->setAutoDefault(true);
   // setText leaves nothing to undo.
   m_editNotice->setText(tools::FromGbk(tools::kSampleNotification));
   m_editNotice->setFocus();
@@ -26,7 +46,7 @@ CBrevonDlg::CBrevonDlg(QWidget* parent)
 
 void CBrevonDlg::OnOK() {
   const std::string message = brevon::CheckNotice(tools::ToGbk(m_editNotice->text()));
-  QMessageBox box(QMessageBox::NoIcon, kBrevonTitle, tools::FromGbk(message), QMessageBox::Ok,
-                  this);
+  QMessageBox box(QMessageBox::NoIcon, brevon::texts::kTitle, tools::FromGbk(message),
+                  QMessageBox::Ok, this);
   box.exec();
 }

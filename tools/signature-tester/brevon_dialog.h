@@ -3,14 +3,12 @@
 #ifndef TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_
 #define TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
-// The program's title, carried by its dialog and message boxes.
-constexpr char kBrevonTitle[] = "Brevon";
+#include "tools/common/dialog_template.h"
 
-class CBrevonDlg : public QDialog {
+class CBrevonDlg : public tools::ResourceDialog {
  public:
   explicit CBrevonDlg(QWidget* parent = nullptr);
 

@@ -10,7 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "tools/common/dialog_testing.h"
-#include "tools/common/gbk.h"
+#include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/signature-tester/brevon_dialog.h"
 
@@ -19,9 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using tools::FromGbk;
 using tools::testing::AnswerMessageBox;
-using tools::testing::ClickThroughMessageBox;
 using tools::testing::SaveScreenshot;
+using tools::testing::TabChain;
 
+constexpr char kTitle[] = "Brevon";
 constexpr char kSucceed[] = "succeed!";
 constexpr char kNoKeyFile[] = "Failed with message: Can't find public key file";
 constexpr char kNotTrusted[] = "Failed with message: This message can NOT be trusted";
@@ -53,11 +54,12 @@ class BrevonTest : public ::testing::Test {
   void SetUp() override { dialog_.show(); }
 
   // Checks text as typed into the field; the message box's text.
-  QString Check(const QString& text, const std::string& png = "") {
+  QString Check(const QString& text, const QString& png = {}) {
     dialog_.m_editNotice->setText(text);
-    const auto seen = ClickThroughMessageBox(dialog_.m_buttonOk, png);
+    const auto seen =
+        AnswerMessageBox([this] { QTest::mouseClick(dialog_.m_buttonOk, Qt::LeftButton); }, png);
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.title, kBrevonTitle);
+    EXPECT_EQ(seen.title, kTitle);
     EXPECT_TRUE(dialog_.isVisible()) << "the button must never end the dialog";
     return seen.text;
   }
@@ -68,23 +70,26 @@ class BrevonTest : public ::testing::Test {
 
 TEST_F(BrevonTest, StartsWithTheSampleThatNothingUndoes) {
   EXPECT_EQ(std::string(tools::kSampleNotification).size(), 317u);
-  EXPECT_EQ(dialog_.windowTitle(), kBrevonTitle);
+  EXPECT_EQ(dialog_.windowTitle(), kTitle);
   EXPECT_EQ(dialog_.m_editNotice->text(), sample_);
   EXPECT_FALSE(dialog_.m_editNotice->isUndoAvailable());
   EXPECT_EQ(dialog_.m_buttonOk->text(), QString::fromUtf8("确定"));
-  SaveScreenshot(&dialog_, "brevon-dialog.png");
+  EXPECT_TRUE(dialog_.m_buttonOk->isDefault());
+  const std::vector<std::string> chain = {"IDC_NOTICE", "IDOK"};
+  EXPECT_EQ(TabChain(dialog_), chain);
+  SaveScreenshot(&dialog_, "brevon-dialog");
 }
 
 // The whole life of the bank key in one process: the library imports the
 // first key it can read and keeps it until the program ends.
 TEST_F(BrevonTest, KeyFileFromTheCurrentDirectoryKeptOnceLoaded) {
   ScopedWorkDir dir;
-  EXPECT_EQ(Check(sample_, "brevon-no-key-file.png"), kNoKeyFile);
+  EXPECT_EQ(Check(sample_, "brevon-no-key-file"), kNoKeyFile);
   // No "&": refused before the key file is looked at.
   EXPECT_EQ(Check(""), kNotTrusted);
 
   dir.AddShippedKey();
-  EXPECT_EQ(Check(sample_, "brevon-succeed.png"), kSucceed);
+  EXPECT_EQ(Check(sample_, "brevon-succeed"), kSucceed);
   EXPECT_EQ(Check(""), kNotTrusted);
 
   const struct {
@@ -102,7 +107,7 @@ TEST_F(BrevonTest, KeyFileFromTheCurrentDirectoryKeptOnceLoaded) {
     QString changed = sample_;
     ASSERT_GE(changed.indexOf(QString::fromUtf8(change.from)), 0) << change.from;
     changed.replace(QString::fromUtf8(change.from), QString::fromUtf8(change.to));
-    EXPECT_EQ(Check(changed, "brevon-not-trusted.png"), kNotTrusted) << change.to;
+    EXPECT_EQ(Check(changed, "brevon-not-trusted"), kNotTrusted) << change.to;
     EXPECT_EQ(Check(sample_), kSucceed) << "after " << change.to;
   }
 

@@ -1,13 +1,13 @@
 // The signature tester: one dialog that checks a bank notification against
 // the bank's public key file "public.key" in the current directory.
-#include <QApplication>
-
+#include "tools/common/dialog_application.h"
 #include "tools/signature-tester/brevon_dialog.h"
+#include "tools/signature-tester/texts.h"
 
-class CBrevonApp : public QApplication {
+class CBrevonApp : public tools::DialogApplication {
  public:
-  CBrevonApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(kBrevonTitle);
+  CBrevonApp(int& argc, char** argv) : DialogApplication(argc, argv) {
+    setApplicationName(brevon::texts::kTitle);
   }
 
   // Runs the dialog modally; the program ends with it.

@@ -8,10 +8,15 @@
 
 #include "gtest/gtest-spi.h"
 #include "gtest/gtest.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_numbers_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_symbols_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_numbers_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
 #include "mobile-keyboard/pad_test_support.h"
 #include "platform/coregraphics/test_pixels.h"
+#include "platform/foundation/range.h"
 #include "platform/uikit/finger.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
@@ -31,19 +36,32 @@ constexpr double kHeight = 252;  // the keyboard
 constexpr double kStrip = 36;
 constexpr double kScale = 2;
 
+// The pad of that class, made inside an image context once the screen is
+// set, so that it has its key layers.
+template <class Pad>
+struct Made {};
+
 // The keyboard at the bottom of the screen: its background picture and one
 // pad, placed as the container places them.
 struct Keyboard {
   explicit Keyboard(std::shared_ptr<IKeyboardView> pad, bool belowStrip)
-      : host(kWidth, kScale),
-        area(std::make_shared<uikit::UIView>(CGRectMake(0, 667 - kHeight, kWidth, kHeight))),
-        pad(std::move(pad)) {
+      : host(kWidth, kScale), area(Area()), pad(std::move(pad)) {
+    Place(belowStrip);
+  }
+  template <class Pad>
+  Keyboard(Made<Pad>, bool belowStrip)
+      : host(kWidth, kScale), area(Area()), pad(test::MakePad<Pad>(uikit::CGRectZero)) {
+    Place(belowStrip);
+  }
+  static std::shared_ptr<uikit::UIView> Area() {
+    return std::make_shared<uikit::UIView>(CGRectMake(0, 667 - kHeight, kWidth, kHeight));
+  }
+  void Place(bool belowStrip) {
     auto background = std::make_shared<uikit::UIImageView>(area->bounds());
     background->setImage(uikit::UIImage::imageNamed(u"kb_bg1.png"));
     area->addSubview(background);
-    this->pad->setFrame(belowStrip ? CGRectMake(0, kStrip, kWidth, kHeight - kStrip)
-                                   : area->bounds());
-    area->addSubview(this->pad);
+    pad->setFrame(belowStrip ? CGRectMake(0, kStrip, kWidth, kHeight - kStrip) : area->bounds());
+    area->addSubview(pad);
     host.window->addSubview(area);
   }
   CGImageRef Snapshot() { return test::Snapshot(*area); }
@@ -186,6 +204,176 @@ TEST(PadRenderingTest, LayoutCheckCatchesMisplacedAndMissingKeys) {
   EXPECT_GT(LayoutFailures(keyboard.Snapshot()), 0u) << "3 points up";
   keyboard.pad->setHidden(true);
   EXPECT_GE(LayoutFailures(keyboard.Snapshot()), 12u) << "no keys drawn: every ground missing";
+}
+
+// The keys of a pad that draws its character keys, in the keyboard area's
+// points: each drawn key from the pad's record of its layout, then each
+// button, with the picture of its ground.
+std::vector<Key> DrawnLayout(const IKeyboardView& pad) {
+  std::vector<Key> keys;
+  const uikit::CGPoint origin = pad.frame().origin;
+  auto add = [&](uikit::CGRect r, std::optional<std::u16string> ground) {
+    keys.push_back(
+        {CGRectMake(origin.x + r.origin.x, origin.y + r.origin.y, r.size.width, r.size.height),
+         std::move(ground)});
+  };
+  if (const auto* symbols = dynamic_cast<const SymbolPad*>(&pad)) {
+    const InnerMultimap& map = *symbols->tagToRect();
+    for (size_t i = 0; i < map.values().size(); ++i) {
+      const bool wide = foundation::NSLocationInRange(static_cast<uint64_t>(map.keys()[i]),
+                                                      symbols->wideKeyRange());
+      add(map.values()[i], wide ? u"key_fat_normal" : u"key_normal");
+    }
+  } else if (const auto* letters = dynamic_cast<const LetterPad*>(&pad)) {
+    for (const auto& entry : letters->rectToTag()) add(entry.first, u"key_normal");
+  }
+  for (const uikit::UIButton* button : test::Buttons(pad)) {
+    // The done key in the strip has no ground until pressed.
+    const auto ground = button->currentBackgroundImage();
+    std::optional<std::u16string> name;
+    for (const char16_t* n :
+         {u"key_fat_normal", u"key_fat_bg_blue", u"key_mood_normal", u"key_space_normal"}) {
+      if (ground == uikit::UIImage::imageNamed(n)) name = n;
+    }
+    EXPECT_TRUE(name || !ground) << "a ground of the keyboard's pictures";
+    add(button->frame(), name);
+  }
+  return keys;
+}
+
+// Every key shows its ground inside its rectangle (away from the title in
+// its middle) and the keyboard's background in the gaps just left and
+// right of it and just above it; a key without a ground shows the
+// background.
+void ExpectDrawnLayout(const CGImageRef& image, const std::vector<Key>& keys) {
+  const Pixel background = PictureAt(u"kb_bg1.png", 0.5, 0.5);
+  for (const Key& key : keys) {
+    const uikit::CGRect& r = key.rect;
+    SCOPED_TRACE(testing::Message() << "key at " << r);
+    const Pixel inside =
+        At(image, r.origin.x + 0.15 * r.size.width, r.origin.y + 0.3 * r.size.height);
+    const Pixel expected = key.ground ? PictureAt(*key.ground, 0.15, 0.3) : background;
+    EXPECT_TRUE(Near(inside, expected)) << inside << " instead of " << expected;
+    if (!key.ground) continue;
+    const double middle = r.origin.y + r.size.height / 2;
+    const Pixel left = At(image, r.origin.x - 1, middle);
+    const Pixel right = At(image, r.origin.x + r.size.width + 1, middle);
+    const Pixel top = At(image, r.origin.x + r.size.width / 2, r.origin.y - 1);
+    EXPECT_TRUE(Near(left, background)) << "left of it " << left;
+    EXPECT_TRUE(Near(right, background)) << "right of it " << right;
+    EXPECT_TRUE(Near(top, background)) << "above it " << top;
+  }
+}
+
+// The number of failures the check reports.
+size_t DrawnLayoutFailures(const CGImageRef& image, const std::vector<Key>& keys) {
+  ::testing::TestPartResultArray failures;
+  ::testing::ScopedFakeTestPartResultReporter reporter(
+      ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+  ExpectDrawnLayout(image, keys);
+  return static_cast<size_t>(failures.size());
+}
+
+// The number of pixels that differ between two pictures inside a rectangle.
+int Differences(const CGImageRef& a, const CGImageRef& b, const uikit::CGRect& r) {
+  int different = 0;
+  for (double y = r.origin.y; y < r.origin.y + r.size.height; y += 0.5) {
+    for (double x = r.origin.x; x < r.origin.x + r.size.width; x += 0.5) {
+      different += !Near(At(a, x, y), At(b, x, y), 24);
+    }
+  }
+  return different;
+}
+
+TEST(PadRenderingTest, SymbolPads) {
+  {
+    Keyboard keyboard(Made<SKeyboardSymbolsView>{}, true);
+    const CGImageRef numbers = keyboard.Snapshot();
+    ASSERT_EQ(cg::CGImageGetWidth(numbers), 750u);
+    test::SavePng(numbers, "symbol-pad-numbers");
+    const std::vector<Key> numberKeys = DrawnLayout(*keyboard.pad);
+    EXPECT_EQ(numberKeys.size(), 30u);
+    ExpectDrawnLayout(numbers, numberKeys);
+
+    auto& pad = static_cast<SKeyboardSymbolsView&>(*keyboard.pad);
+    pad.keyPressed(test::ButtonTagged(pad, 1009));
+    const CGImageRef symbols = keyboard.Snapshot();
+    test::SavePng(symbols, "symbol-pad-symbols");
+    ExpectDrawnLayout(symbols, DrawnLayout(pad));
+    EXPECT_GT(Differences(numbers, symbols, numberKeys[0].rect), 20) << "\"1\" became \"[\"";
+  }
+  {
+    Keyboard keyboard(Made<PKeyboardSymbolsView>{}, false);
+    const CGImageRef image = keyboard.Snapshot();
+    test::SavePng(image, "symbol-pad-new-login");
+    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
+    EXPECT_EQ(keys.size(), 39u);
+    ExpectDrawnLayout(image, keys);
+  }
+}
+
+TEST(PadRenderingTest, LetterPads) {
+  {
+    Keyboard keyboard(Made<SKeyboardCharacterView>{}, true);
+    const CGImageRef small = keyboard.Snapshot();
+    test::SavePng(small, "letter-pad");
+    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
+    EXPECT_EQ(keys.size(), 31u);
+    ExpectDrawnLayout(small, keys);
+
+    auto& pad = static_cast<SKeyboardCharacterView&>(*keyboard.pad);
+    pad.keyPressed(pad.shiftBtn().get());
+    const CGImageRef capitals = keyboard.Snapshot();
+    test::SavePng(capitals, "letter-pad-shift");
+    ExpectDrawnLayout(capitals, DrawnLayout(pad));
+    EXPECT_GT(Differences(small, capitals, keys[0].rect), 20) << "\"q\" became \"Q\"";
+    const Key& shift = keys[26];
+    EXPECT_GT(Differences(small, capitals, shift.rect), 20) << "the shift key is lit";
+  }
+  {
+    Keyboard keyboard(Made<PKeyboardCharactersView>{}, false);
+    const CGImageRef image = keyboard.Snapshot();
+    test::SavePng(image, "letter-pad-new-login");
+    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
+    EXPECT_EQ(keys.size(), 32u);
+    ExpectDrawnLayout(image, keys);
+  }
+}
+
+TEST(PadRenderingTest, PressedLetterShowsItsBubbleAboveTheKey) {
+  Keyboard keyboard(Made<SKeyboardCharacterView>{}, true);
+  auto& pad = static_cast<SKeyboardCharacterView&>(*keyboard.pad);
+  uikit::Finger finger(keyboard.host.window);
+  keyboard.host.window->displayIfNeeded();
+  // "s", the second key of the second row.
+  const uikit::CGRect key = std::next(pad.rectToTag().begin(), 11)->first;
+  ASSERT_EQ(std::next(pad.rectToTag().begin(), 11)->second, 28);
+  finger.down(pad.convertPointToView(
+      uikit::CGPointMake(key.origin.x + key.size.width / 2, key.origin.y + key.size.height / 2),
+      nullptr));
+  const CGImageRef image = keyboard.Snapshot();
+  test::SavePng(image, "letter-pad-pressed-s");
+  const uikit::UIView* bubble = pad.subviews().back().get();
+  ASSERT_EQ(bubble->tag(), 136);
+  const uikit::CGPoint corner =
+      bubble->convertPointToView(uikit::CGPointMake(0, 0), keyboard.area.get());
+  const Pixel head = At(image, corner.x + 30, corner.y + 60);
+  EXPECT_TRUE(Near(head, PictureAt(u"key_pressed_middle", 30.0 / 128, 60.0 / 143))) << head;
+  finger.up();
+  ExpectDrawnLayout(keyboard.Snapshot(), DrawnLayout(pad));
+}
+
+TEST(PadRenderingTest, DrawnLayoutCheckCatchesMisplacedAndMissingKeys) {
+  Keyboard keyboard(Made<PKeyboardSymbolsView>{}, false);
+  keyboard.host.window->displayIfNeeded();
+  const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
+  EXPECT_EQ(DrawnLayoutFailures(keyboard.Snapshot(), keys), 0u);
+  keyboard.pad->setFrame(CGRectMake(2, 0, kWidth, kHeight));
+  EXPECT_GE(DrawnLayoutFailures(keyboard.Snapshot(), keys), 35u) << "2 points to the right";
+  keyboard.pad->setFrame(CGRectMake(0, -2, kWidth, kHeight));
+  EXPECT_GE(DrawnLayoutFailures(keyboard.Snapshot(), keys), 35u) << "2 points up";
+  keyboard.pad->setHidden(true);
+  EXPECT_GE(DrawnLayoutFailures(keyboard.Snapshot(), keys), 38u) << "no keys drawn";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "tools/order-download/gbk.h"
+#include "tools/common/gbk.h"
 
 #include "gtest/gtest.h"
 
-namespace halvet {
+namespace tools {
 namespace {
 
 TEST(GbkTest, ChineseTextsRoundTrip) {
@@ -28,4 +28,4 @@ TEST(GbkTest, WhatCannotBeConvertedIsMarked) {
 }
 
 }  // namespace
-}  // namespace halvet
+}  // namespace tools

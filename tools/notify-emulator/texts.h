@@ -1,7 +1,7 @@
 // The notification emulator's texts, as GBK bytes; the dialog converts them
 // for display. Each text's UTF-8 form is in the comment beside it.
-#ifndef TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_
-#define TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_
+#ifndef TOOLS_NOTIFY_EMULATOR_TEXTS_H_
+#define TOOLS_NOTIFY_EMULATOR_TEXTS_H_
 
 namespace pellaro {
 namespace texts {
@@ -34,4 +34,4 @@ constexpr char kUnknownError[] = "\xce\xb4\xd6\xaa\xb4\xed\xce\xf3";
 }  // namespace texts
 }  // namespace pellaro
 
-#endif  // TOOLS_NOTIFY_EMULATOR_NOTIFY_TEXTS_H_
+#endif  // TOOLS_NOTIFY_EMULATOR_TEXTS_H_

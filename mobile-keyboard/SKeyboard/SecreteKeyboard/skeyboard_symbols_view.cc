@@ -1,0 +1,200 @@
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
+
+#include <memory>
+
+#include "mobile-keyboard/SKeyboard/Common/utility.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "platform/uikit/screen.h"
+
+namespace tastra {
+
+using uikit::CGRectMake;
+using uikit::UIButton;
+using uikit::UIColor;
+using uikit::UIFont;
+
+namespace {
+
+constexpr int64_t kModeKey = 1009;
+constexpr char16_t kToSymbols[] = u"#+=";
+constexpr char16_t kToNumbers[] = u"123";
+
+// Layout values in points by device class, the iPhone 6 class first.
+struct Layout {
+  Layout() {
+    if (Utility::isIphone6()) {
+      rowGap = 9, side = 2, top = 10, key = 34, wide = 48.8, fat = 44.5, height = 44.5;
+    } else if (Utility::isIphone6Plus()) {
+      rowGap = 9, side = 3, top = 7, key = 39, wide = 53, fat = 47.5, height = 47.5;
+    } else {
+      rowGap = 12, side = 2, top = 12, key = 28, wide = 38, fat = 38, height = 40;
+    }
+    width = uikit::UIScreen::mainScreen().bounds().size.width;
+    gap = (width - 2 * side - 10 * key) / 9;
+  }
+  CGFloat RowTop(int64_t row) const {
+    return top + static_cast<CGFloat>(row - 1) * (height + rowGap);
+  }
+
+  CGFloat rowGap, side, top, key, wide, fat, height;  // A, B, C, D, E, F, G
+  CGFloat width;                                      // W, the screen's
+  CGFloat gap;                                        // g
+};
+
+ControlKeyLook ModeKeyLook() {
+  return {kModeKey,
+          std::nullopt,
+          std::nullopt,
+          {{uikit::UIControlStateNormal, u"key_fat_normal"},
+           {uikit::UIControlStateHighlighted, u"key_fat_pressed"}},
+          {},
+          {{uikit::UIControlStateNormal, UIColor::whiteColor()},
+           {uikit::UIControlStateHighlighted, UIColor::blackColor()}},
+          UIFont::systemFontOfSize(18)};
+}
+
+ControlKeyLook DeleteKeyLook() {
+  return {1002,
+          std::nullopt,
+          kDeleteLabel,
+          {{uikit::UIControlStateNormal, u"key_fat_bg_blue"},
+           {uikit::UIControlStateHighlighted, u"key_fat_bg_blue"},
+           {uikit::UIControlStateSelected, u"key_fat_bg_blue"}},
+          {{uikit::UIControlStateNormal, u"key_backspace_normal"},
+           {uikit::UIControlStateHighlighted, u"key_backspace_pressed"}},
+          {{uikit::UIControlStateNormal, UIColor::blackColor()}},
+          UIFont::systemFontOfSize(18)};
+}
+
+// The letters, space and done keys.
+ControlKeyLook LastRowLook(int64_t tag) {
+  const bool space = tag == 1005;
+  ControlKeyLook look{
+      tag,
+      space         ? kSpaceTitle
+      : tag == 1008 ? u"ABC"
+                    : kDoneTitle,
+      tag == 1008 ? std::optional<std::u16string>(kLetterPadLabel) : std::nullopt,
+      {{uikit::UIControlStateNormal, space ? u"key_space_normal" : u"key_mood_normal"},
+       {uikit::UIControlStateHighlighted, space ? u"key_space_pressed" : u"key_mood_pressed"}},
+      {},
+      {{uikit::UIControlStateNormal, UIColor::whiteColor()},
+       {uikit::UIControlStateHighlighted, space ? UIColor::blackColor() : UIColor::whiteColor()}},
+      tag == 1006 ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(18)};
+  // Done acts as soon as it is touched.
+  if (tag == 1006) look.events = uikit::UIControlEventTouchDown;
+  return look;
+}
+
+}  // namespace
+
+SKeyboardSymbolsView::SKeyboardSymbolsView(CGRect frame) : SymbolPad(frame) {
+  setBackgroundColor(UIColor::clearColor());
+}
+
+DrawnKeyPad::TouchState& SKeyboardSymbolsView::touchState() {
+  static TouchState state;
+  return state;
+}
+
+void SKeyboardSymbolsView::drawRect(CGRect rect) {
+  SymbolPad::drawRect(rect);
+  setTagToRect(std::make_shared<InnerMultimap>());
+  for (int64_t row = 1; row <= 4; ++row) createRowKeys(row);
+  setAccessibilityElements(std::nullopt);
+}
+
+void SKeyboardSymbolsView::createRowKeys(int64_t row) {
+  const Layout layout;
+  const CGFloat w = layout.width, b = layout.side, d = layout.key, g = layout.gap;
+  const CGFloat f = layout.fat, h = layout.height, y = layout.RowTop(row);
+  const auto self = std::static_pointer_cast<SKeyboardSymbolsView>(weak_from_this().lock());
+  auto add = [&](const ControlKeyLook& look, uikit::CGRect frame) {
+    if (subviewWithTag(look.tag)) return;
+    const std::shared_ptr<UIButton> key = MakeControlKey(look, frame);
+    key->addTarget(self, &SKeyboardSymbolsView::keyPressed, look.events);
+    addSubview(key);
+  };
+
+  if (row == 1 || row == 2) {
+    const int64_t magic = static_cast<int64_t>(tagMagicNumber);
+    const int64_t first =
+        row == 1 ? (isInnerNumberMode_ ? magic : 62) : (isInnerNumberMode_ ? magic + 87 : 72);
+    for (int64_t i = 0; i < 10; ++i) {
+      const int64_t tag = first + i;
+      drawKey(tag, GetStringUsingIndex(static_cast<int32_t>(tag)), i,
+              CGRectMake(b + static_cast<CGFloat>(i) * (d + g), y, d, h), false);
+    }
+  } else if (row == 3) {
+    const CGFloat e = layout.wide, inner = b + 0.5;
+    const CGFloat margin = (w - 5 * e - 4 * g - 2 * f - 2 * inner) / 2;
+    for (int64_t i = 0; i < 5; ++i) {
+      const int64_t tag = 82 + i;
+      drawKey(tag, GetStringUsingIndex(static_cast<int32_t>(tag)), i,
+              CGRectMake(inner + f + margin + static_cast<CGFloat>(i) * (e + g), y, e, h), true);
+    }
+    add(ModeKeyLook(), CGRectMake(inner, y, f, h));
+    ShowMode(dynamic_cast<UIButton*>(subviewWithTag(kModeKey)));
+    add(DeleteKeyLook(), CGRectMake(w - inner - f, y, f, h));
+  } else if (row == 4) {
+    const CGFloat space = 5 * d + 4 * g, side = (w - space - 2 * g - 2 * b) / 2;
+    add(LastRowLook(1008), CGRectMake(b, y, side, h));
+    add(LastRowLook(1005), CGRectMake(b + side + g, y, space, h));
+    add(LastRowLook(1006), CGRectMake(b + side + g + space + g, y, side, h));
+  }
+  writeRanges();
+}
+
+void SKeyboardSymbolsView::ShowMode(UIButton* modeKey) const {
+  if (!modeKey) return;
+  modeKey->setTitle(isInnerNumberMode_ ? kToSymbols : kToNumbers, uikit::UIControlStateNormal);
+  modeKey->setAccessibilityLabel(isInnerNumberMode_ ? kSymbolPadLabel : kDigitPadLabel);
+}
+
+void SKeyboardSymbolsView::keyDown(int64_t tag, CGRect rect) {
+  removePreview();
+  const auto t = static_cast<uint64_t>(tag);
+  if (!foundation::NSLocationInRange(t, numberRange()) &&
+      !foundation::NSLocationInRange(t, noramlSymbolRange()) &&
+      !foundation::NSLocationInRange(t, symbolsInNumberRange()) &&
+      !foundation::NSLocationInRange(t, wideKeyRange())) {
+    return;
+  }
+  int32_t style = 1;
+  if (tag == 62 || tag == 255 || tag == 72 || tag == 342) {
+    style = 2;  // at a row's left end
+  } else if (tag == 71 || tag == 264 || tag == 81 || tag == 351) {
+    style = 0;  // at its right end
+  } else if (foundation::NSLocationInRange(t, wideKeyRange())) {
+    style = 3;
+  }
+  showPreview(GetStringUsingIndex(static_cast<int32_t>(tag)), style, rect);
+}
+
+void SKeyboardSymbolsView::keyPressed(UIButton* sender) {
+  if (sender->tag() != kModeKey) {
+    sendToContainer(sender->tag());
+    return;
+  }
+  setAccessibilityElements(std::nullopt);
+  isInnerNumberMode_ = !isInnerNumberMode_;
+  setTagToRect(std::make_shared<InnerMultimap>());
+  setNeedsDisplay();
+  ShowMode(sender);
+}
+
+int64_t SKeyboardSymbolsView::chooseKey(const std::vector<int64_t>& keys) const {
+  if (keys.size() == 1) return keys.front();
+  const auto magic = static_cast<int64_t>(tagMagicNumber);
+  for (const int64_t key : keys) {
+    if ((key >= magic) == isInnerNumberMode_) return key;
+  }
+  return keys.back();
+}
+
+std::u16string SKeyboardSymbolsView::keyTitle(int64_t tag) {
+  return GetStringUsingIndex(static_cast<int32_t>(tag));
+}
+
+}  // namespace tastra
