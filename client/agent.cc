@@ -19,28 +19,45 @@ int CAgent::SetOptions(const char* server_, const char* port_, const char* proxy
   port = port_ != nullptr ? port_ : "443";
   // A null proxy keeps the one set before; an empty text removes it.
   if (proxy_ != nullptr) proxy = proxy_;
+  // Sessions and authorities belong to the options they were made under.
+  ForgetConnections();
   return kSuccess;
 }
 
-const char* CAgent::GetLastErr(int code) {
+void CAgent::ForgetConnections() { connections_.Clear(); }
+
+const char* CAgent::GetLastErr(int code) noexcept {
   if (code < 0 || code >= kStatusCount) code = kUnknownError;
-  std::string message = ErrorMessages[code];
+  // Composed straight into errBuf, cut at its size in bytes: a double-byte
+  // character may be cut in two at the end.
+  size_t n = 0;
+  const auto append = [this, &n](const char* text, size_t length) {
+    const size_t take = std::min(length, sizeof(errBuf) - 1 - n);
+    std::memcpy(errBuf + n, text, take);
+    n += take;
+  };
+  append(ErrorMessages[code], std::strlen(ErrorMessages[code]));
   if (!lastError.empty()) {
-    message += ": ";
-    message += lastError;
+    append(": ", 2);
+    append(lastError.data(), lastError.size());
   }
-  // A byte count: a double-byte character may be cut in two at the end.
-  const size_t n = std::min(message.size(), sizeof(errBuf) - 1);
-  std::memcpy(errBuf, message.data(), n);
   errBuf[n] = '\0';
   return errBuf;
 }
 
-void CAgent::PageReset() {
+void CAgent::SetDetail(const char* text) noexcept {
+  try {
+    lastError = text;
+  } catch (...) {
+    lastError.clear();
+  }
+}
+
+void CAgent::PageReset() noexcept {
   hasNextPage = 1;
   pagePos.clear();
 }
 
-int CAgent::HasNextPage() const { return hasNextPage; }
+int CAgent::HasNextPage() const noexcept { return hasNextPage; }
 
 }  // namespace melvane

@@ -4,7 +4,10 @@
 #ifndef CLIENT_AGENT_H_
 #define CLIENT_AGENT_H_
 
+#include <functional>
 #include <string>
+
+#include "platform/inet/inet.h"
 
 namespace melvane {
 
@@ -28,7 +31,11 @@ class CAgent {
 
   // Options and errors.
   int SetOptions(const char* server, const char* port, const char* proxy);
-  const char* GetLastErr(int code);
+  // Allocates nothing and cannot fail.
+  const char* GetLastErr(int code) noexcept;
+  // Makes text the error detail; when even that cannot be held, the detail
+  // is emptied. Never throws.
+  void SetDetail(const char* text) noexcept;
 
   // Logon and logoff.
   int Login(const char* coNo, const char* pwd);
@@ -46,8 +53,8 @@ class CAgent {
                        int failCode, const char* whileText);
 
   // Paged queries.
-  void PageReset();
-  int HasNextPage() const;
+  void PageReset() noexcept;
+  int HasNextPage() const noexcept;
   int QueryPage(const char* command, const std::string& params, int count, int failCode,
                 const char* whileText, std::string& answer);
   int FetchSettledPage(const char* beginDate, const char* endDate, int recordType, int count,
@@ -65,6 +72,10 @@ class CAgent {
   // The bank's signatures.
   int CheckInfoFromBank(const char* path, const char* message);
   int CheckSignatureFromBank(const char* path, const char* data, const char* signature);
+
+  // Forgets the trusted authorities read and the TLS sessions kept for later
+  // commands; SetOptions does, and so does the library when it is unloaded.
+  void ForgetConnections();
 
   // Fields, in the order the agent has always kept them.
   int hasNextPage;
@@ -84,6 +95,36 @@ class CAgent {
   std::string lastError;
 
  private:
+  // What a command makes of an answer "R".
+  enum class OnExpired {
+    kUnrecognised,  // a flag it does not know (the logon steps)
+    kLogOff,        // the agent is logged off and the command fails
+    kLogOnAgain,    // the agent logs on again and the command is repeated
+  };
+
+  // One command of the protocol, as the exchange needs to know it.
+  struct Command {
+    const char* name;         // appended to path
+    int failCode;             // the command's own failure code
+    OnExpired onExpired;      // what "R" means to it
+    const char* expiredText;  // kLogOff: the detail; kLogOnAgain: the detail when the
+                              // new logon fails (null: what the logon left)
+    bool takesRefusal;        // "N" carries the server's message (else: unrecognised)
+  };
+
+  // The exchange every command makes: posts the body, reads the answer's
+  // flag and, for a command that does, logs on again after "R" and repeats
+  // (body() is asked again, so the repeat carries the new numbers). Returns
+  // kSuccess with the payload in answer, or the command's failure code (or
+  // kLoginFailed after a failed automatic logon) with the text in detail.
+  int Exchange(const Command& command, const std::function<std::string()>& body,
+               std::string& answer, std::string& detail);
+
+  // Login and LoginC: the same two steps, with or without the branch number.
+  int LogOn(bool withBranch, const char* branchId, const char* coNo, const char* pwd);
+  // DirectLogon and DirectLogonC: the second step with its body.
+  int LogonStep(const char* command, const std::string& body, std::string& error);
+
   // Posts command (appended to path) with body to the server.
   int Post(CInetSession& session, const char* command, const std::string& body,
            std::string& answer);
@@ -93,6 +134,9 @@ class CAgent {
   // done so kMaxAutoLogons times (logons counts them per call). True when the
   // agent is logged on again.
   bool AutoLogon(int& logons);
+
+  // Shared by the commands between two SetOptions.
+  inet::TlsCache connections_;
 };
 
 }  // namespace melvane

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/answer.h"
-#include "client/inet_session.h"
 #include "client/status.h"
-#include "client/texts.h"
 
 namespace melvane {
 
@@ -21,40 +18,14 @@ std::string CutLine(const std::string& text, char ch, int& position) {
   return text.substr(0, at);
 }
 
-int CAgent::Post(CInetSession& session, const char* command, const std::string& body,
-                 std::string& answer) {
-  return session.PostCommand(server, path + command, body, answer);
-}
-
-namespace {
-
-// Reads the answer of a logon step, DirectEnter included: "Y" accepts, "N"
-// refuses with the server's message, anything else ("R" too) is unrecognised.
-int LogonAnswer(int posted, const std::string& answer, std::string& error) {
-  if (!posted) {
-    error = answer;
+int CAgent::DirectEnter(std::string& clientNo, std::string& serialNo, std::string& error) {
+  // "R" means nothing to a logon step: it is an unrecognised flag.
+  std::string payload;
+  if (Exchange(
+          {"DirectEnter", kCommunicationFailed, OnExpired::kUnrecognised, nullptr, true},
+          [] { return std::string(); }, payload, error) != kSuccess) {
     return 0;
   }
-  switch (FlagOf(answer)) {
-    case AnswerFlag::kSuccess:
-      return 1;
-    case AnswerFlag::kRefusal:
-      error = ServerMessage(answer);
-      return 0;
-    default:
-      error = texts::kUnrecognisedFlag;
-      return 0;
-  }
-}
-
-}  // namespace
-
-int CAgent::DirectEnter(std::string& clientNo, std::string& serialNo, std::string& error) {
-  CInetSession session(proxy, port, useHttps);
-  std::string answer;
-  const int posted = Post(session, "DirectEnter", "", answer);
-  if (!LogonAnswer(posted, answer, error)) return 0;
-  const std::string payload = Payload(answer);
   int position = 0;
   clientNo = CutLine(payload, '\n', position);
   const std::string rest =
@@ -63,85 +34,76 @@ int CAgent::DirectEnter(std::string& clientNo, std::string& serialNo, std::strin
   return 1;
 }
 
+int CAgent::LogonStep(const char* command, const std::string& body, std::string& error) {
+  std::string answer;
+  return Exchange(
+             {command, kLoginFailed, OnExpired::kUnrecognised, nullptr, true},
+             [&body] { return body; }, answer, error) == kSuccess
+             ? 1
+             : 0;
+}
+
 int CAgent::DirectLogon(std::string coNo, std::string pwd, std::string clientNo,
                         std::string serialNo, std::string& error) {
-  CInetSession session(proxy, port, useHttps);
-  const std::string body =
-      "CoNo=" + coNo + "&Pwd=" + pwd + "&ClientNo=" + clientNo + "&SerialNo=" + serialNo;
-  std::string answer;
-  const int posted = Post(session, "DirectLogon", body, answer);
-  return LogonAnswer(posted, answer, error);
+  return LogonStep(
+      "DirectLogon",
+      "CoNo=" + coNo + "&Pwd=" + pwd + "&ClientNo=" + clientNo + "&SerialNo=" + serialNo, error);
 }
 
 int CAgent::DirectLogonC(std::string branchId, std::string coNo, std::string pwd,
                          std::string clientNo, std::string serialNo, std::string& error) {
-  CInetSession session(proxy, port, useHttps);
-  const std::string body = "BranchID=" + branchId + "&CoNo=" + coNo + "&Pwd=" + pwd +
-                           "&ClientNo=" + clientNo + "&SerialNo=" + serialNo;
-  std::string answer;
-  const int posted = Post(session, "DirectLogonC", body, answer);
-  return LogonAnswer(posted, answer, error);
+  return LogonStep("DirectLogonC",
+                   "BranchID=" + branchId + "&CoNo=" + coNo + "&Pwd=" + pwd +
+                       "&ClientNo=" + clientNo + "&SerialNo=" + serialNo,
+                   error);
+}
+
+int CAgent::LogOn(bool withBranch, const char* branchId, const char* coNo, const char* pwd) {
+  lastError.clear();
+  if (loggedIn) return kAlreadyLoggedIn;
+  if ((withBranch && branchId == nullptr) || coNo == nullptr || pwd == nullptr) {
+    return kBadParameters;
+  }
+  // The caller's texts may be the agent's own fields (the automatic logon).
+  const std::string branch(withBranch ? branchId : ""), merchant(coNo), password(pwd);
+  std::string clientNo, serialNo, error;
+  if (!DirectEnter(clientNo, serialNo, error)) {
+    lastError = error;
+    return kCommunicationFailed;
+  }
+  // Kept even when the second step fails.
+  ClientNo = clientNo;
+  SerialNo = serialNo;
+  const int accepted = withBranch
+                           ? DirectLogonC(branch, merchant, password, clientNo, serialNo, error)
+                           : DirectLogon(merchant, password, clientNo, serialNo, error);
+  if (!accepted) {
+    lastError = error;
+    return kLoginFailed;
+  }
+  // A plain Login keeps the branch of an earlier LoginC.
+  if (withBranch) BranchID = branch;
+  CoNo = merchant;
+  Pwd = password;
+  loggedIn = 1;
+  return kSuccess;
 }
 
 int CAgent::LoginC(const char* branchId, const char* coNo, const char* pwd) {
-  lastError.clear();
-  if (loggedIn) return kAlreadyLoggedIn;
-  if (branchId == nullptr || coNo == nullptr || pwd == nullptr) return kBadParameters;
-  // The caller's texts may be the agent's own fields (the automatic logon).
-  const std::string branch(branchId), merchant(coNo), password(pwd);
-  std::string clientNo, serialNo, error;
-  if (!DirectEnter(clientNo, serialNo, error)) {
-    lastError = error;
-    return kCommunicationFailed;
-  }
-  ClientNo = clientNo;
-  SerialNo = serialNo;
-  if (!DirectLogonC(branch, merchant, password, clientNo, serialNo, error)) {
-    lastError = error;
-    return kLoginFailed;
-  }
-  BranchID = branch;
-  CoNo = merchant;
-  Pwd = password;
-  loggedIn = 1;
-  return kSuccess;
+  return LogOn(true, branchId, coNo, pwd);
 }
 
-int CAgent::Login(const char* coNo, const char* pwd) {
-  lastError.clear();
-  if (loggedIn) return kAlreadyLoggedIn;
-  if (coNo == nullptr || pwd == nullptr) return kBadParameters;
-  const std::string merchant(coNo), password(pwd);
-  std::string clientNo, serialNo, error;
-  if (!DirectEnter(clientNo, serialNo, error)) {
-    lastError = error;
-    return kCommunicationFailed;
-  }
-  ClientNo = clientNo;
-  SerialNo = serialNo;
-  if (!DirectLogon(merchant, password, clientNo, serialNo, error)) {
-    lastError = error;
-    return kLoginFailed;
-  }
-  CoNo = merchant;
-  Pwd = password;
-  loggedIn = 1;
-  return kSuccess;
-}
+int CAgent::Login(const char* coNo, const char* pwd) { return LogOn(false, nullptr, coNo, pwd); }
 
 int CAgent::Logout() {
   lastError.clear();
   if (!loggedIn) return kNotLoggedIn;
-  CInetSession session(proxy, port, useHttps);
+  // DirectExit knows "Y" only: "N" and "R" are unrecognised flags.
   std::string answer;
-  if (!Post(session, "DirectExit", "ClientNo=" + ClientNo + "&SerialNo=" + SerialNo, answer)) {
-    lastError = answer;
-    return kLogoutFailed;
-  }
-  if (FlagOf(answer) != AnswerFlag::kSuccess) {
-    lastError = texts::kUnrecognisedFlag;
-    return kLogoutFailed;
-  }
+  const int status = Exchange(
+      {"DirectExit", kLogoutFailed, OnExpired::kUnrecognised, nullptr, false},
+      [this] { return SessionParams(); }, answer, lastError);
+  if (status != kSuccess) return status;
   CoNo.clear();
   Pwd.clear();
   ClientNo.clear();

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/answer.h"
-#include "client/inet_session.h"
 #include "client/result_buffer.h"
 #include "client/status.h"
 #include "client/texts.h"
@@ -42,75 +40,36 @@ bool LeadingNumberIsZero(const char* text) {
 int CAgent::QuerySingleOrder(const char* date, const char* billNo, char** out, int special) {
   lastError.clear();
   if (!loggedIn) return kNotLoggedIn;
+  if (date == nullptr || billNo == nullptr || out == nullptr) return kBadParameters;
   const std::string body = "Version=1&CoNo=" + (special ? std::string("Full") : CoNo) +
                            "&Date=" + date + "&BillNo=" + billNo + "&" + SessionParams();
-  CInetSession session(proxy, port, useHttps);
+  // "R" logs the agent off without a new logon.
   std::string answer;
-  if (!Post(session, "DirectQuerySingleOrder", body, answer)) {
-    lastError = answer;
-    return kCannotGetSingle;
-  }
-  switch (FlagOf(answer)) {
-    case AnswerFlag::kSuccess:
-      *out = NewResultBuffer(Payload(answer));
-      return kSuccess;
-    case AnswerFlag::kRefusal:
-      lastError = ServerMessage(answer);
-      return kCannotGetSingle;
-    case AnswerFlag::kExpired:
-      // This query never logs on again by itself; the caller has to.
-      loggedIn = 0;
-      lastError = texts::kNotLoggedInWhileSingleOrder;
-      return kCannotGetSingle;
-    case AnswerFlag::kUnrecognised:
-      break;
-  }
-  lastError = texts::kUnrecognisedFlag;
-  return kCannotGetSingle;
+  const int status = Exchange(
+      {"DirectQuerySingleOrder", kCannotGetSingle, OnExpired::kLogOff,
+       texts::kNotLoggedInWhileSingleOrder, true},
+      [&body] { return body; }, answer, lastError);
+  if (status != kSuccess) return status;
+  *out = NewResultBuffer(answer);
+  return kSuccess;
 }
 
 int CAgent::SettleOrCancel(const char* coNo, const char* billNo, const char* refNo,
                            const char* partAmount, const char* mode) {
+  lastError.clear();
+  if (!loggedIn) return kNotLoggedIn;
+  if (coNo == nullptr || billNo == nullptr || refNo == nullptr) return kBadParameters;
   const bool part = std::strcmp(mode, "P") == 0;
-  int logons = 0;
-  // Each pass is the whole operation; an expired logon that could be renewed
-  // starts it again with the new client and serial numbers.
-  for (;;) {
-    lastError.clear();
-    if (!loggedIn) return kNotLoggedIn;
-    if (coNo == nullptr || billNo == nullptr || refNo == nullptr) return kBadParameters;
-    std::string body = std::string("CoNo=") + coNo + "&BillNo=" + billNo + "&RefNo=" + refNo;
-    if (part) {
-      if (partAmount == nullptr || LeadingNumberIsZero(partAmount)) return kBadParameters;
-      body += std::string("&PartAmount=") + partAmount;
-    } else {
-      body += std::string("&Validate=") + mode;
-    }
-    body += "&" + SessionParams();
-
-    CInetSession session(proxy, port, useHttps);
-    std::string answer;
-    if (!Post(session, part ? "DirectSettlePartOrder" : "DirectSettleOrder", body, answer)) {
-      lastError = answer;
-      return kCannotSettleOrCancel;
-    }
-    switch (FlagOf(answer)) {
-      case AnswerFlag::kSuccess:
-        return kSuccess;
-      case AnswerFlag::kRefusal:
-        lastError = ServerMessage(answer);
-        return kCannotSettleOrCancel;
-      case AnswerFlag::kExpired:
-        if (!AutoLogon(logons)) {
-          lastError = texts::kWhileSettleOrCancel;
-          return kLoginFailed;
-        }
-        continue;
-      case AnswerFlag::kUnrecognised:
-        lastError = texts::kUnrecognisedFlag;
-        return kCannotSettleOrCancel;
-    }
-  }
+  if (part && (partAmount == nullptr || LeadingNumberIsZero(partAmount))) return kBadParameters;
+  const std::string order =
+      std::string("CoNo=") + coNo + "&BillNo=" + billNo + "&RefNo=" + refNo +
+      (part ? std::string("&PartAmount=") + partAmount : std::string("&Validate=") + mode);
+  // After a renewed logon the command goes again with the new numbers.
+  std::string answer;
+  return Exchange(
+      {part ? "DirectSettlePartOrder" : "DirectSettleOrder", kCannotSettleOrCancel,
+       OnExpired::kLogOnAgain, texts::kWhileSettleOrCancel, true},
+      [&] { return order + "&" + SessionParams(); }, answer, lastError);
 }
 
 }  // namespace melvane

@@ -4,11 +4,8 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/answer.h"
 #include "client/crypt_hash.h"
-#include "client/inet_session.h"
 #include "client/status.h"
-#include "client/texts.h"
 
 namespace melvane {
 
@@ -40,33 +37,22 @@ std::string RefundVCode(const CAgent& agent, const char* date, const char* billN
 int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc,
                         const char* key) {
   // Neither the logon flag is checked nor the detail emptied: the refund is
-  // posted with whatever numbers the agent holds.
-  CInetSession session(proxy, port, useHttps);
-  int logons = 0;
-  for (;;) {
-    const std::string body = SessionParams() + "&Date=" + date + "&BillNo=" + billNo +
-                             "&Amount=" + amount + "&Desc=" + desc +
-                             "&VCode=" + RefundVCode(*this, date, billNo, amount, desc, key);
-    std::string answer;
-    if (!Post(session, "DirectRefund", body, answer)) {
-      lastError = answer;
-      return kCannotRefund;
-    }
-    switch (FlagOf(answer)) {
-      case AnswerFlag::kSuccess:
-        return kSuccess;
-      case AnswerFlag::kRefusal:
-        lastError = ServerMessage(answer);
-        return kCannotRefund;
-      case AnswerFlag::kExpired:
-        // The detail is what the failed logon left; the refund adds none.
-        if (!AutoLogon(logons)) return kLoginFailed;
-        continue;
-      case AnswerFlag::kUnrecognised:
-        lastError = texts::kUnrecognisedFlag;
-        return kCannotRefund;
-    }
+  // posted with whatever numbers the agent holds. A null text is refused
+  // before anything is sent.
+  if (date == nullptr || billNo == nullptr || amount == nullptr || desc == nullptr ||
+      key == nullptr) {
+    return kBadParameters;
   }
+  // The code is made afresh for every attempt, with the numbers it goes with;
+  // after a failed renewal the detail is what the failed logon left.
+  std::string answer;
+  return Exchange(
+      {"DirectRefund", kCannotRefund, OnExpired::kLogOnAgain, nullptr, true},
+      [&] {
+        return SessionParams() + "&Date=" + date + "&BillNo=" + billNo + "&Amount=" + amount +
+               "&Desc=" + desc + "&VCode=" + RefundVCode(*this, date, billNo, amount, desc, key);
+      },
+      answer, lastError);
 }
 
 }  // namespace melvane

@@ -6,9 +6,9 @@
 
 #include "client/agent.h"
 #include "client/status.h"
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
@@ -40,7 +40,7 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
   void SetUp() override {
     PaymentServerTest::SetUp();
     server_->AddSettled({kMerchant.coNo, kDate, "20240306", "1280.00", kBillNo, "0", "02", "7.68",
-                         kDate, "101522", "", "6224011100170305"});
+                         kDate, "101522", "", "9224011100170305"});
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   void LogOn() {
@@ -57,7 +57,7 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
   std::string ExpectedBody(const std::string& amount, const std::string& desc,
                            const std::string& key = kMerchant.refundKey) const {
     const std::string vcode =
-        testing::Sha1Hex(agent.SerialNo + key + agent.ClientNo + agent.BranchID + agent.CoNo +
+        sandbox::Sha1Hex(agent.SerialNo + key + agent.ClientNo + agent.BranchID + agent.CoNo +
                          kDate + kBillNo + amount + desc);
     return "ClientNo=" + agent.ClientNo + "&SerialNo=" + agent.SerialNo + "&Date=" + kDate +
            "&BillNo=" + kBillNo + "&Amount=" + amount + "&Desc=" + desc + "&VCode=" + vcode;
@@ -195,7 +195,7 @@ TEST_F(RefundOrderTest, AutomaticLogonsAreBoundedWithinOneCall) {
     const std::string clientNo = FieldOf(r.body, "ClientNo");
     const std::string serialNo = FieldOf(r.body, "SerialNo");
     EXPECT_EQ(FieldOf(r.body, "VCode"),
-              testing::Sha1Hex(serialNo + kMerchant.refundKey + clientNo + kMerchant.branchId +
+              sandbox::Sha1Hex(serialNo + kMerchant.refundKey + clientNo + kMerchant.branchId +
                                kMerchant.coNo + kDate + kBillNo + "1.00" + "x"));
   }
   EXPECT_TRUE(server_->Refunds().empty());

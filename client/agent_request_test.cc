@@ -23,7 +23,7 @@ class RequestWithLogonTest : public sandbox::PaymentServerTest {
   void SetUp() override {
     PaymentServerTest::SetUp();
     server_->AddSettled({kMerchant.coNo, "20240305", "20240306", "1280.00", "0305000017", "0", "02",
-                         "7.68", "20240305", "101522", "", "6224011100170305"});
+                         "7.68", "20240305", "101522", "", "9224011100170305"});
     ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
   }
   void LogOn() {
@@ -56,9 +56,10 @@ TEST_F(RequestWithLogonTest, PostsTheSessionPrefixAndReturnsThePayload) {
   EXPECT_EQ(agent.SessionParams(), Session());
   std::string answer;
   ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
-  EXPECT_EQ(answer,
-            "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
-            "7.68\n20240305\n101522\n");
+  EXPECT_EQ(
+      answer,
+      "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
+      "7.68\n20240305\n101522\n");
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, kCommand);

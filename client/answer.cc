@@ -20,6 +20,8 @@ std::string Payload(const std::string& answer) {
   return answer.size() > 2 ? answer.substr(2) : std::string();
 }
 
+void TakePayload(std::string& answer) { answer.erase(0, 2); }
+
 std::string ServerMessage(const std::string& answer) {
   return answer.size() > 2 ? answer.substr(1, answer.size() - 2) : std::string();
 }

@@ -19,6 +19,8 @@ AnswerFlag FlagOf(const std::string& answer);
 // What a "Y" answer carries: the text from its third character on (the flag
 // and the character after it are skipped).
 std::string Payload(const std::string& answer);
+// Payload in place: answer becomes its own payload.
+void TakePayload(std::string& answer);
 
 // What an "N" answer carries: the text from its second character without its
 // last one.

@@ -3,10 +3,12 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/fresh_process.h"
 
 namespace {
 
 TEST(ApiTest, FreshLibraryHasNoMorePagesAndFreeBufferTakesNull) {
+  SANDBOX_NEEDS_FRESH_PROCESS(sandbox::FirstTestOfProcess(), "the library as it was loaded");
   EXPECT_EQ(HasNextPage(), 0);
   EXPECT_EQ(FreeBuffer(nullptr), 0);
   EXPECT_STREQ(GetLastErr(0), "Success");

@@ -37,6 +37,8 @@ crypto::Provider* g_hCryptProv = crypto::AcquireContext();
 CMelvaneApp::CMelvaneApp() : started_(false) { started_ = InitInstance(); }
 
 CMelvaneApp::~CMelvaneApp() {
+  // What the agent shares between connections goes before the HTTP layer.
+  agent.ForgetConnections();
   if (started_) inet::Cleanup();
 }
 

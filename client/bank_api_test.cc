@@ -2,21 +2,30 @@
 #include <cstring>
 #include <string>
 
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/fresh_process.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace {
 
-using melvane::testing::Bytes;
-using melvane::testing::kSampleNotificationData;
-using melvane::testing::StarBase64;
-using melvane::testing::TempDir;
-using melvane::testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::kSampleNotificationData;
+using sandbox::StarBase64;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 constexpr char kMissing[] = "/nonexistent/public.key";
 
+// Whether the library already holds its bank key: bytes that are no key
+// import only when one is held, and change nothing.
+bool BankKeyHeld() {
+  const unsigned char notAKey = 0;
+  return LoadKey(&notAKey, 1) == 1;
+}
+
 TEST(BankApiTest, NotificationChecksAgainstTheKeyFile) {
+  SANDBOX_NEEDS_FRESH_PROCESS(!BankKeyHeld(), "the first bank key of the process");
   TestKeyPair pair(1024);
   TempDir dir;
   const std::string keyFile = dir.Write("public.key", pair.PublicDer());
@@ -32,6 +41,7 @@ TEST(BankApiTest, NotificationChecksAgainstTheKeyFile) {
 }
 
 TEST(BankApiTest, LoadKeyTakesTheFirstKeyThatImports) {
+  SANDBOX_NEEDS_FRESH_PROCESS(!BankKeyHeld(), "the first bank key of the process");
   TestKeyPair pair(512);
   TestKeyPair other(512);
   const Bytes garbage = {0x30, 0x03, 0x02, 0x01, 0x00};

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "client/agent.h"
@@ -50,8 +49,8 @@ int CheckWithBankKey(const char* path, const char* data, size_t dataLength,
   int keyLength = 0;
   if (g_hBankKey.handle == nullptr && !ReadKeyFile(path, key, &keyLength)) return kNoPublicKeyFile;
   const int verified =
-      VerifyBankSignature(key, keyLength, reinterpret_cast<const unsigned char*>(data),
-                          static_cast<unsigned>(dataLength), signature, signatureLength);
+      VerifyBankSignature(key, keyLength, reinterpret_cast<const unsigned char*>(data), dataLength,
+                          signature, signatureLength);
   return verified == 0 ? kSuccess : kNotTrusted;
 }
 
@@ -76,7 +75,7 @@ int ParseDecimalSignature(const char* text, unsigned char* out) {
 }  // namespace
 
 int VerifyBankSignature(const unsigned char* key, int keyLength, const unsigned char* data,
-                        unsigned dataLength, const unsigned char* signature, int signatureLength) {
+                        size_t dataLength, const unsigned char* signature, int signatureLength) {
   std::vector<unsigned char> reversed(signature, signature + signatureLength);
   std::reverse(reversed.begin(), reversed.end());
   if (!g_hBankKey.ImportPublicKey(key, keyLength)) return -1;
@@ -88,39 +87,31 @@ int VerifyBankSignature(const unsigned char* key, int keyLength, const unsigned 
 
 int CAgent::CheckSignatureFromBank(const char* path, const char* data, const char* signature) {
   if (path == nullptr || data == nullptr || signature == nullptr) return kBadParameters;
-  try {
-    unsigned char bytes[kSignatureBufferSize];
-    int length = 0;
-    const size_t textLength = std::strlen(signature);
-    // A text that does not fit the working buffers (1024 characters or more)
-    // yields no bytes and so is not trusted; the key file still comes first,
-    // as for any other malformed signature.
-    if (textLength < static_cast<size_t>(kSignatureBufferSize)) {
-      length = Base64Decode(signature, static_cast<int>(textLength), bytes, sizeof(bytes));
-    }
-    return CheckWithBankKey(path, data, std::strlen(data), bytes, length);
-  } catch (const std::bad_alloc&) {
-    return kUnknownError;
+  unsigned char bytes[kSignatureBufferSize];
+  int length = 0;
+  const size_t textLength = std::strlen(signature);
+  // A text that does not fit the working buffers (1024 characters or more)
+  // yields no bytes and so is not trusted; the key file still comes first,
+  // as for any other malformed signature.
+  if (textLength < static_cast<size_t>(kSignatureBufferSize)) {
+    length = Base64Decode(signature, static_cast<int>(textLength), bytes, sizeof(bytes));
   }
+  return CheckWithBankKey(path, data, std::strlen(data), bytes, length);
 }
 
 int CAgent::CheckInfoFromBank(const char* path, const char* message) {
   if (path == nullptr || message == nullptr) return kBadParameters;
   const char* lastAmpersand = std::strrchr(message, '&');
   if (lastAmpersand == nullptr) return kNotTrusted;
-  try {
-    const char* text = lastAmpersand + std::min(kSignaturePrefixLength, std::strlen(lastAmpersand));
-    unsigned char bytes[kSignatureBufferSize];
-    int length = 0;
-    // As in CheckSignatureFromBank, a text too long for the buffers yields no bytes.
-    if (std::strlen(text) < static_cast<size_t>(kSignatureBufferSize)) {
-      length = ParseDecimalSignature(text, bytes);
-    }
-    return CheckWithBankKey(path, message, static_cast<size_t>(lastAmpersand - message), bytes,
-                            length);
-  } catch (const std::bad_alloc&) {
-    return kUnknownError;
+  const char* text = lastAmpersand + std::min(kSignaturePrefixLength, std::strlen(lastAmpersand));
+  unsigned char bytes[kSignatureBufferSize];
+  int length = 0;
+  // As in CheckSignatureFromBank, a text too long for the buffers yields no bytes.
+  if (std::strlen(text) < static_cast<size_t>(kSignatureBufferSize)) {
+    length = ParseDecimalSignature(text, bytes);
   }
+  return CheckWithBankKey(path, message, static_cast<size_t>(lastAmpersand - message), bytes,
+                          length);
 }
 
 }  // namespace melvane

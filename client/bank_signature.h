@@ -2,6 +2,8 @@
 #ifndef CLIENT_BANK_SIGNATURE_H_
 #define CLIENT_BANK_SIGNATURE_H_
 
+#include <cstddef>
+
 namespace melvane {
 
 // Room of each working buffer: a signature text holds at most 1023 characters.
@@ -11,7 +13,7 @@ constexpr int kSignatureBufferSize = 1024;
 // verifies the signature, given most significant byte first, over data.
 // 0 when trusted, -1 when not.
 int VerifyBankSignature(const unsigned char* key, int keyLength, const unsigned char* data,
-                        unsigned dataLength, const unsigned char* signature, int signatureLength);
+                        size_t dataLength, const unsigned char* signature, int signatureLength);
 
 }  // namespace melvane
 

@@ -13,23 +13,33 @@
 #include "client/agent.h"
 #include "client/crypt_key.h"
 #include "client/status.h"
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
 
-using testing::Bytes;
-using testing::DecimalSignature;
-using testing::kSampleNotificationData;
-using testing::StarBase64;
-using testing::TempDir;
-using testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::DecimalSignature;
+using sandbox::kSampleNotificationData;
+using sandbox::StarBase64;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 constexpr char kMissing[] = "/nonexistent/public.key";
 
+// The bank key is the process's: a test that imported one takes it down
+// again, so the next test's first key is its own.
+class ForgetsTheBankKey : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (g_hBankKey.handle != nullptr) crypto::DestroyKey(g_hBankKey.handle);
+    g_hBankKey.handle = nullptr;
+  }
+};
+
 // A key pair of the given size and its public half in a key file.
-class BankSignatureTest : public ::testing::TestWithParam<unsigned> {
+class BankSignatureTest : public ForgetsTheBankKey, public ::testing::WithParamInterface<unsigned> {
  protected:
   BankSignatureTest() : pair_(GetParam()), keyFile_(dir_.Write("public.key", pair_.PublicDer())) {}
 
@@ -104,7 +114,12 @@ TEST_P(BankSignatureTest, LastNumberWithoutBarIsLost) {
 }
 
 TEST_P(BankSignatureTest, SignatureNameIsSkippedNotCompared) {
-  const std::string data = kSampleNotificationData;
+  // A signature whose first byte is not 0, so that a stray character in
+  // front of its first number (which atoi then reads as 0) must change it.
+  std::string data = kSampleNotificationData;
+  for (int n = 0; pair_.Sign(data)[0] == 0; ++n) {
+    data = kSampleNotificationData + std::string("&n=") + std::to_string(n);
+  }
   const std::string signature = DecimalSignature(pair_.Sign(data));
   const struct {
     std::string name;  // what stands between the last "&" and the numbers
@@ -201,7 +216,7 @@ TEST_P(BankSignatureTest, SignatureTextUpTo1023CharactersIsReadAndLongerIsNotTru
 }
 
 // The status a call with one or several faults gets.
-class BankSignatureStatusTest : public ::testing::Test {
+class BankSignatureStatusTest : public ForgetsTheBankKey {
  protected:
   BankSignatureStatusTest()
       : pair_(512),

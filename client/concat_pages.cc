@@ -1,9 +1,6 @@
 #include "client/concat_pages.h"
 
-#include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "client/app.h"
 #include "client/result_buffer.h"
@@ -29,26 +26,16 @@ int concatAll(concatPages& fetcher, char** out) {
   CAgent& agent = theApp.agent;
   agent.PageReset();
   *out = nullptr;
-  // The pages are kept as they came and joined once, into the result buffer,
-  // so a long download never copies what it has gathered so far.
-  std::vector<std::string> pages;
-  std::string::size_type total = 0;
+  // Each page goes straight into the one growing result; nothing of it is
+  // kept beside that.
+  GrowingResult result;
+  std::string page;
   do {
-    std::string page;
     const int status = fetcher.fetch(kWholeRangePageSize, page);
     if (status != kSuccess) return status;
-    total += page.size();
-    pages.push_back(std::move(page));
+    result.Append(page);
   } while (agent.hasNextPage != 0);
-
-  char* buffer = AllocateResultBuffer(total);
-  char* end = buffer;
-  for (const std::string& page : pages) {
-    std::memcpy(end, page.data(), page.size());
-    end += page.size();
-  }
-  *end = '\0';
-  *out = buffer;
+  *out = result.Release();
   return kSuccess;
 }
 

@@ -14,14 +14,13 @@ CCryptHash::~CCryptHash() {
   if (handle != nullptr) crypto::DestroyHash(handle);
 }
 
-int CCryptHash::HashData(const unsigned char* bytes, unsigned length) {
+int CCryptHash::HashData(const unsigned char* bytes, size_t length) {
   return crypto::HashData(handle, bytes, length) ? 1 : 0;
 }
 
 int CCryptHash::HashText(const char* text) {
   if (text == nullptr) return 0;
-  return HashData(reinterpret_cast<const unsigned char*>(text),
-                  static_cast<unsigned>(std::strlen(text)));
+  return HashData(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
 }
 
 int CCryptHash::GetValue() {
@@ -42,7 +41,8 @@ char* CCryptHash::ToHex(char* buffer) {
 
 int CCryptHash::CompareHex(const char* text) {
   if (text == nullptr) return 0;
-  const size_t length = std::strlen(text);
+  // Only the first 40 characters are ever looked at.
+  const size_t length = strnlen(text, 2 * sizeof(value));
   for (size_t i = 0; i < sizeof(value); ++i) {
     if (2 * i >= length) return 0;
     // Only the pair itself is handed to the conversion, so it cannot read on

@@ -3,6 +3,8 @@
 #ifndef CLIENT_CRYPT_HASH_H_
 #define CLIENT_CRYPT_HASH_H_
 
+#include <cstddef>
+
 #include "platform/crypt/crypt.h"
 
 namespace melvane {
@@ -23,7 +25,7 @@ class CCryptHash {
   CCryptHash(const CCryptHash&) = delete;
   CCryptHash& operator=(const CCryptHash&) = delete;
 
-  int HashData(const unsigned char* bytes, unsigned length);
+  int HashData(const unsigned char* bytes, size_t length);
   // The text's bytes without its terminator; calls in a row hash the texts joined.
   int HashText(const char* text);
   // Takes the value into value[]; no data is taken after it.

@@ -1,5 +1,7 @@
 #include "client/crypt_key.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "client/base64.h"
@@ -26,7 +28,13 @@ int CCryptKey::Encrypt(unsigned char* bytes, unsigned length) {
 }
 
 int CCryptKey::EncryptToBase64(unsigned char* bytes, int* length, char** text) {
-  const size_t size = (4 * static_cast<size_t>(*length) + 8) / 3 + 1;
+  // Counted in 64 bits: in 32 bits the size of a text of a gigabyte wraps.
+  const std::uint64_t wanted = (4 * static_cast<std::uint64_t>(*length) + 8) / 3 + 1;
+  if (*length < 0 || wanted > SIZE_MAX || wanted > static_cast<std::uint64_t>(INT_MAX)) {
+    *text = nullptr;
+    return 0;
+  }
+  const size_t size = static_cast<size_t>(wanted);
   *text = static_cast<char*>(std::malloc(size));
   if (*text == nullptr) return 0;
   if (!Encrypt(bytes, static_cast<unsigned>(*length))) return 0;
@@ -43,7 +51,7 @@ int CCryptKey::ImportPublicKey(const unsigned char* der, int length) {
   return handle != nullptr ? 1 : 0;
 }
 
-int CCryptKey::VerifySignature(const unsigned char* data, unsigned dataLength,
+int CCryptKey::VerifySignature(const unsigned char* data, size_t dataLength,
                                const unsigned char* signature, unsigned signatureLength) {
   if (handle == nullptr) return 0;
   CCryptHash hash(CALG_SHA1);

@@ -29,8 +29,8 @@ class CCryptKey {
   int ImportPublicKey(const unsigned char* der, int length);
   // RSASSA-PKCS1-v1_5 with SHA-1 over data; the signature least significant
   // byte first.
-  int VerifySignature(const unsigned char* data, unsigned dataLength,
-                      const unsigned char* signature, unsigned signatureLength);
+  int VerifySignature(const unsigned char* data, size_t dataLength, const unsigned char* signature,
+                      unsigned signatureLength);
 
   crypto::Key* handle;
 };

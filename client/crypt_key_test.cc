@@ -5,14 +5,14 @@
 #include <string>
 
 #include "client/crypt_hash.h"
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
 
-using testing::Bytes;
-using testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::TestKeyPair;
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -31,7 +31,7 @@ TEST(CCryptKeyTest, DerivedKeyIsRc4UnderTheMd5OfTheText) {
     ASSERT_NE(key.handle, nullptr);
     Bytes data = ToBytes(c.plain);
     ASSERT_EQ(key.Encrypt(data.data(), static_cast<unsigned>(data.size())), 1);
-    EXPECT_EQ(data, testing::Rc4OfMd5(c.key, ToBytes(c.plain))) << c.key;
+    EXPECT_EQ(data, sandbox::Rc4OfMd5(c.key, ToBytes(c.plain))) << c.key;
   }
 }
 
@@ -50,7 +50,7 @@ TEST(CCryptKeyTest, EncryptToBase64LengthsAndText) {
     EXPECT_EQ(length, c.characters);
     EXPECT_EQ(std::strlen(text), static_cast<size_t>(c.characters));
     EXPECT_EQ(std::string(text),
-              testing::StarBase64(testing::Rc4OfMd5("k", Bytes(data.size(), 'a'))));
+              sandbox::StarBase64(sandbox::Rc4OfMd5("k", Bytes(data.size(), 'a'))));
     std::free(text);
   }
 }

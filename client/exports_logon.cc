@@ -1,21 +1,25 @@
 // Logon exports.
-#include "client/app.h"
-#include "client/include/melvane.h"
-#include "client/status.h"
+#include "client/export_guard.h"
+#include "melvane.h"
 
+using melvane::Enter;
 using melvane::theApp;
 
+namespace {
+
+constexpr unsigned kRules = melvane::kNeedsHttp | melvane::kSetsDetail;
+
+}  // namespace
+
 int Login(const char* coNo, const char* pwd) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  return theApp.agent.Login(coNo, pwd);
+  return Enter(kRules, int{melvane::kLoginFailed}, [&] { return theApp.agent.Login(coNo, pwd); });
 }
 
 int LoginC(const char* branchId, const char* coNo, const char* pwd) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  return theApp.agent.LoginC(branchId, coNo, pwd);
+  return Enter(kRules, int{melvane::kLoginFailed},
+               [&] { return theApp.agent.LoginC(branchId, coNo, pwd); });
 }
 
 int Logout() {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  return theApp.agent.Logout();
+  return Enter(kRules, int{melvane::kLogoutFailed}, [] { return theApp.agent.Logout(); });
 }

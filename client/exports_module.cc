@@ -1,14 +1,15 @@
 // Exports of the module itself: options, error messages and result buffers.
-#include "client/app.h"
-#include "client/include/melvane.h"
+#include "client/export_guard.h"
 #include "client/result_buffer.h"
-#include "client/status.h"
+#include "melvane.h"
 
+using melvane::Enter;
 using melvane::theApp;
 
 int SetOptions(const char* server, const char* port, const char* proxy) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  return theApp.agent.SetOptions(server, port, proxy);
+  // It has no failure of its own but a bad argument: running out of memory is 17.
+  return Enter(melvane::kNeedsHttp | melvane::kSetsDetail, int{melvane::kUnknownError},
+               [&] { return theApp.agent.SetOptions(server, port, proxy); });
 }
 
 const char* GetLastErr(int code) { return theApp.agent.GetLastErr(code); }

@@ -1,15 +1,29 @@
 // Page-by-page query exports.
 #include <string>
 
-#include "client/app.h"
-#include "client/include/melvane.h"
+#include "client/export_guard.h"
 #include "client/record_type.h"
 #include "client/result_buffer.h"
-#include "client/status.h"
+#include "melvane.h"
 
+using melvane::Enter;
 using melvane::theApp;
 
 namespace {
+
+constexpr unsigned kRules = melvane::kNeedsHttp | melvane::kSetsDetail;
+
+// A null date or out-pointer is refused first, with nothing sent and nothing
+// else checked or changed but the detail, which is emptied.
+bool NullArgument(std::initializer_list<const void*> arguments) {
+  for (const void* argument : arguments) {
+    if (argument == nullptr) {
+      theApp.agent.lastError.clear();
+      return true;
+    }
+  }
+  return false;
+}
 
 // Hands a fetched page out, or leaves *out alone when the fetch failed.
 int HandOut(int status, const std::string& page, char** out) {
@@ -27,11 +41,13 @@ bool NoMorePages(char** out) {
 }
 
 int SettledPage(const char* beginDate, const char* endDate, int recordType, int count, char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  if (NoMorePages(out)) return melvane::kSuccess;
-  std::string page;
-  const int status = theApp.agent.FetchSettledPage(beginDate, endDate, recordType, count, page);
-  return HandOut(status, page, out);
+  return Enter(kRules, int{melvane::kCannotGetSettled}, [&] {
+    if (NullArgument({beginDate, endDate, out})) return int{melvane::kBadParameters};
+    if (NoMorePages(out)) return int{melvane::kSuccess};
+    std::string page;
+    const int status = theApp.agent.FetchSettledPage(beginDate, endDate, recordType, count, page);
+    return HandOut(status, page, out);
+  });
 }
 
 }  // namespace
@@ -70,18 +86,22 @@ int QueryTransactByPageSQ(const char* date, int count, char** out) {
 }
 
 int QueryUnsettledOrderByPage(int count, char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  if (NoMorePages(out)) return melvane::kSuccess;
-  std::string page;
-  const int status = theApp.agent.FetchUnsettledPage(count, page);
-  return HandOut(status, page, out);
+  return Enter(kRules, int{melvane::kCannotGetUnsettled}, [&] {
+    if (NullArgument({out})) return int{melvane::kBadParameters};
+    if (NoMorePages(out)) return int{melvane::kSuccess};
+    std::string page;
+    const int status = theApp.agent.FetchUnsettledPage(count, page);
+    return HandOut(status, page, out);
+  });
 }
 
 // Without the no-more-pages guard of the others: after the last page it asks
 // the server again with the last position, which callers may rely on.
 int QueryRefundByPage(const char* beginDate, const char* endDate, int count, char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  std::string page;
-  const int status = theApp.agent.FetchRefundPage(beginDate, endDate, count, page);
-  return HandOut(status, page, out);
+  return Enter(kRules, int{melvane::kCannotGetRefund}, [&] {
+    if (NullArgument({beginDate, endDate, out})) return int{melvane::kBadParameters};
+    std::string page;
+    const int status = theApp.agent.FetchRefundPage(beginDate, endDate, count, page);
+    return HandOut(status, page, out);
+  });
 }

@@ -1,22 +1,38 @@
 // Whole-range query exports.
 #include <string>
 
-#include "client/app.h"
 #include "client/concat_pages.h"
-#include "client/include/melvane.h"
+#include "client/export_guard.h"
 #include "client/record_type.h"
-#include "client/status.h"
+#include "melvane.h"
 
 using melvane::concatAll;
 using melvane::concatSettled;
+using melvane::Enter;
 using melvane::theApp;
 
 namespace {
 
+constexpr unsigned kRules = melvane::kNeedsHttp | melvane::kSetsDetail;
+
+// A null out-pointer or date is refused before anything is sent or reset;
+// *out is then null when it can be written. The detail is emptied.
+bool NullArgument(char** out, std::initializer_list<const char*> dates) {
+  bool null = out == nullptr;
+  for (const char* date : dates) null = null || date == nullptr;
+  if (!null) return false;
+  if (out != nullptr) *out = nullptr;
+  theApp.agent.lastError.clear();
+  return true;
+}
+
+// A failure the guard catches leaves *out null: concatAll set it so first.
 int Settled(const char* beginDate, const char* endDate, int recordType, char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  concatSettled fetcher(beginDate, endDate, recordType);
-  return concatAll(fetcher, out);
+  return Enter(kRules, int{melvane::kCannotGetSettled}, [&] {
+    if (NullArgument(out, {beginDate, endDate})) return int{melvane::kBadParameters};
+    concatSettled fetcher(beginDate, endDate, recordType);
+    return concatAll(fetcher, out);
+  });
 }
 
 }  // namespace
@@ -46,22 +62,26 @@ int QueryTransactSQ(const char* date, char** out) {
 }
 
 int QueryUnsettledOrder(char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  melvane::concatUnsettled fetcher;
-  return concatAll(fetcher, out);
+  return Enter(kRules, int{melvane::kCannotGetUnsettled}, [&] {
+    if (NullArgument(out, {})) return int{melvane::kBadParameters};
+    melvane::concatUnsettled fetcher;
+    return concatAll(fetcher, out);
+  });
 }
 
 int QueryRefund(const char* beginDate, const char* endDate, char** out) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  // Refunds are fetched page by page only here.
-  struct concatRefund : melvane::concatPages {
-    concatRefund(const char* beginDate, const char* endDate)
-        : beginDate(beginDate), endDate(endDate) {}
-    int fetch(int count, std::string& answer) override {
-      return theApp.agent.FetchRefundPage(beginDate, endDate, count, answer);
-    }
-    const char* beginDate;
-    const char* endDate;
-  } fetcher(beginDate, endDate);
-  return concatAll(fetcher, out);
+  return Enter(kRules, int{melvane::kCannotGetRefund}, [&] {
+    if (NullArgument(out, {beginDate, endDate})) return int{melvane::kBadParameters};
+    // Refunds are fetched page by page only here.
+    struct concatRefund : melvane::concatPages {
+      concatRefund(const char* beginDate, const char* endDate)
+          : beginDate(beginDate), endDate(endDate) {}
+      int fetch(int count, std::string& answer) override {
+        return theApp.agent.FetchRefundPage(beginDate, endDate, count, answer);
+      }
+      const char* beginDate;
+      const char* endDate;
+    } fetcher(beginDate, endDate);
+    return concatAll(fetcher, out);
+  });
 }

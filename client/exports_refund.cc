@@ -1,12 +1,12 @@
 // Refund export.
-#include "client/app.h"
-#include "client/include/melvane.h"
-#include "client/status.h"
+#include "client/export_guard.h"
+#include "melvane.h"
 
+using melvane::Enter;
 using melvane::theApp;
 
 int RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc,
                 const char* key) {
-  if (!theApp.Usable()) return melvane::kUnknownError;
-  return theApp.agent.RefundOrder(date, billNo, amount, desc, key);
+  return Enter(melvane::kNeedsHttp | melvane::kSetsDetail, int{melvane::kCannotRefund},
+               [&] { return theApp.agent.RefundOrder(date, billNo, amount, desc, key); });
 }

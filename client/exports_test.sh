@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Compares the functions a built library exports with the export table.
-# Usage: exports_test.sh LIBRARY TABLE BITS   (BITS 32 adds checkMerchantCode)
+# Compares the functions a built library exports with its flavour's table.
+# Usage: exports_test.sh LIBRARY TABLE
 set -euo pipefail
-lib=$1 table=$2 bits=$3
+lib=$1 table=$2
 expected=$(mktemp) actual=$(mktemp)
 trap 'rm -f "$expected" "$actual"' EXIT
-{ cat "$table"; if [ "$bits" = 32 ]; then echo checkMerchantCode; fi; } | LC_ALL=C sort >"$expected"
+LC_ALL=C sort "$table" >"$expected"
 # Every defined dynamic symbol counts, whatever its kind, so nothing leaks unnoticed.
 nm -D --defined-only "$lib" | awk '{print $NF}' | LC_ALL=C sort >"$actual"
 if ! diff -u "$expected" "$actual"; then

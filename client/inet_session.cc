@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "client/texts.h"
 #include "platform/inet/inet.h"
 
 namespace melvane {
@@ -32,8 +33,9 @@ std::uint16_t PortNumber(const std::string& port) {
 
 }  // namespace
 
-CInetSession::CInetSession(const std::string& proxy_, const std::string& port_, int useHttps_)
-    : proxy(proxy_), port(port_), useHttps(useHttps_) {}
+CInetSession::CInetSession(const std::string& proxy_, const std::string& port_, int useHttps_,
+                           inet::TlsCache* tls)
+    : proxy(proxy_), port(port_), useHttps(useHttps_), tls_(tls) {}
 
 CInetSession::~CInetSession() = default;
 
@@ -51,6 +53,7 @@ int CInetSession::PostCommand(const std::string& server, const std::string& obje
   options.sendTimeoutMs = kOneHourMs;
   options.receiveTimeoutMs = kOneHourMs;
   options.connectRetries = kConnectRetries;
+  options.tls = tls_;
 
   try {
     inet::Session session(options);
@@ -77,8 +80,8 @@ int CInetSession::PostCommand(const std::string& server, const std::string& obje
   } catch (const inet::Error& e) {
     response.assign(e.what(), std::min(std::strlen(e.what()), kErrorTextMax));
     return 0;
-  } catch (const std::bad_alloc& e) {
-    response = e.what();
+  } catch (const std::bad_alloc&) {
+    response = texts::kOutOfMemory;
     return 0;
   }
 }

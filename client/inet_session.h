@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "platform/inet/inet.h"
+
 namespace melvane {
 
 class CInetSession {
  public:
-  CInetSession(const std::string& proxy, const std::string& port, int useHttps);
+  // Connections share the trusted authorities and TLS sessions of tls when
+  // it is given.
+  CInetSession(const std::string& proxy, const std::string& port, int useHttps,
+               inet::TlsCache* tls = nullptr);
   virtual ~CInetSession();
 
   // Posts body to object on server. Returns 1 with the whole answer in
@@ -20,6 +25,9 @@ class CInetSession {
   std::string proxy;
   std::string port;
   int useHttps;
+
+ private:
+  inet::TlsCache* tls_;
 };
 
 // Every answer is read through this one buffer, at most 1023 bytes at a time.

@@ -1,14 +1,19 @@
 // The command transport against the stand-in payment server over real TLS.
 #include "client/inet_session.h"
 
-#include <stdlib.h>
-
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/agent.h"
+#include "client/status.h"
 #include "gtest/gtest.h"
+#include "sandbox/testing/connection_catcher.h"
+#include "sandbox/testing/loopback.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
@@ -156,22 +161,135 @@ TEST_F(InetSessionTest, NamedProxyCarriesEveryRequest) {
 
 TEST_F(InetSessionTest, WithoutProxyTextTheEnvironmentsProxyApplies) {
   const std::string proxy = "http://127.0.0.1:" + std::to_string(sandbox::ClosedPort());
-  setenv("https_proxy", proxy.c_str(), 1);
-  unsetenv("NO_PROXY");
-  unsetenv("no_proxy");
+  sandbox::EnvironmentSetting httpsProxy("https_proxy", proxy.c_str());
+  sandbox::EnvironmentSetting noProxyUpper("NO_PROXY", nullptr);
   std::string response;
-  EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 0);
-  EXPECT_TRUE(server_->Requests().empty());
-
+  {
+    sandbox::EnvironmentSetting noProxy("no_proxy", nullptr);
+    EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 0);
+    EXPECT_TRUE(server_->Requests().empty());
+  }
   // Hosts the environment exempts are reached directly.
-  setenv("no_proxy", "127.0.0.1", 1);
+  sandbox::EnvironmentSetting noProxy("no_proxy", "127.0.0.1");
   EXPECT_EQ(Post("127.0.0.1", PortText(), "a=1", response), 1) << response;
 }
 
-TEST_F(InetSessionTest, NoServerGivenFailsAtTheTransport) {
+TEST_F(InetSessionTest, EmptyHostFailsWithoutSendingAnything) {
+  // Named as the proxy (by the text or by the environment), the catcher would
+  // see any request that went out.
+  sandbox::ConnectionCatcher catcher;
   std::string response;
+  EXPECT_EQ(Post("", "443", "", response, catcher.Address()), 0);
+  EXPECT_EQ(response, "URL rejected: Bad hostname");
+  sandbox::EnvironmentSetting proxy("https_proxy", ("http://" + catcher.Address()).c_str());
+  sandbox::EnvironmentSetting noProxy("NO_PROXY", nullptr);
   EXPECT_EQ(Post("", "443", "", response), 0);
-  EXPECT_FALSE(response.empty());
+  EXPECT_EQ(response, "URL rejected: Bad hostname");
+  EXPECT_EQ(catcher.Connections(), 0);
+}
+
+TEST_F(InetSessionTest, AgentWithoutOptionsSendsNothing) {
+  sandbox::ConnectionCatcher catcher;
+  sandbox::EnvironmentSetting proxy("https_proxy", ("http://" + catcher.Address()).c_str());
+  sandbox::EnvironmentSetting noProxy("NO_PROXY", nullptr);
+  CAgent agent;
+  EXPECT_EQ(agent.LoginC("0755", "0000549999", "888888"), kCommunicationFailed);
+  EXPECT_STREQ(agent.GetLastErr(kCommunicationFailed),
+               "Communication failed: URL rejected: Bad hostname");
+  EXPECT_EQ(catcher.Connections(), 0);
+}
+
+// Two servers in turn at one address: a good one, then another.
+class TlsCacheTest : public InetSessionTest {
+ protected:
+  void SetUp() override {
+    InetSessionTest::SetUp();
+    host_ = sandbox::RandomLoopbackHost();
+  }
+  std::unique_ptr<sandbox::PaymentServer> Serve(int port, bool expired = false,
+                                                const std::string& certHost = "") {
+    const sandbox::Credentials creds = Ca().Issue(certHost.empty() ? host_ : certHost, expired);
+    auto server = std::make_unique<sandbox::PaymentServer>(creds.cert.get(), creds.key.get());
+    server->Start(host_, port);
+    return server;
+  }
+  int Post(int port, std::string& response) {
+    CInetSession session("", std::to_string(port), 1, &cache_);
+    return session.PostCommand(host_, kObject, "a=1", response);
+  }
+
+  std::string host_;
+  inet::TlsCache cache_;
+};
+
+TEST_F(TlsCacheTest, LaterCommandsResumeAndCertificatesAreStillChecked) {
+  auto good = Serve(0);
+  const int port = good->port();
+  std::string response;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Post(port, response), 1) << response;
+  EXPECT_EQ(good->Handshakes(), 3);
+  EXPECT_EQ(good->ResumedHandshakes(), 2);
+  good->Stop();
+
+  // Right after, the same address with a certificate that must not pass:
+  // the session offered cannot be resumed by another server, and the full
+  // handshake fails.
+  const struct {
+    const char* name;
+    bool expired;
+    const char* certHost;
+    const char* words;
+  } cases[] = {
+      {"expired", true, "", "expired"},
+      {"another host", false, "127.0.0.2", "certificate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bad = Serve(port, c.expired, c.certHost);
+    EXPECT_EQ(Post(port, response), 0);
+    EXPECT_NE(response.find(c.words), std::string::npos) << response;
+    EXPECT_TRUE(bad->Requests().empty());
+    EXPECT_EQ(bad->ResumedHandshakes(), 0);
+  }
+}
+
+TEST_F(TlsCacheTest, AuthoritiesAreReadAgainWhenTheirFileChanges) {
+  auto server = Serve(0);
+  const sandbox::TestCa other;
+  sandbox::TempDir dir;
+  const std::string path = dir.Path("ca.pem");
+  Ca().WriteCert(path);
+  sandbox::EnvironmentSetting certFile("SSL_CERT_FILE", path.c_str());
+  std::string response;
+  ASSERT_EQ(Post(server->port(), response), 1) << response;
+  ASSERT_EQ(Post(server->port(), response), 1) << response;
+
+  // Another authority put in its place: the server is no longer trusted,
+  // and its session is not resumed past the check.
+  other.WriteCert(path + ".new");
+  ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(Post(server->port(), response), 0);
+  EXPECT_NE(response.find("certificate"), std::string::npos) << response;
+  // Another file named: the same.
+  sandbox::EnvironmentSetting otherFile("SSL_CERT_FILE", CaFile().c_str());
+  EXPECT_EQ(Post(server->port(), response), 1) << response;
+  EXPECT_EQ(server->Requests().size(), 3u);
+}
+
+TEST_F(InetSessionTest, SetOptionsForgetsTheSessions) {
+  CAgent agent;
+  ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
+  // DirectEnter makes a full handshake; DirectLogonC resumes its session.
+  ASSERT_EQ(agent.LoginC(sandbox::kMerchant.branchId.c_str(), sandbox::kMerchant.coNo.c_str(),
+                         sandbox::kMerchant.pwd.c_str()),
+            kSuccess)
+      << agent.lastError;
+  EXPECT_EQ(server_->Handshakes(), 2);
+  EXPECT_EQ(server_->ResumedHandshakes(), 1);
+  ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
+  ASSERT_EQ(agent.Logout(), kSuccess) << agent.lastError;
+  EXPECT_EQ(server_->Handshakes(), 3);
+  EXPECT_EQ(server_->ResumedHandshakes(), 1);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ class LogonApiTest : public sandbox::PaymentServerTest {
     PaymentServerTest::SetUp();
     ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), nullptr), 0);
   }
+  // A test that stopped half-way leaves no logon behind for the next.
+  void TearDown() override {
+    const int status = Logout();
+    EXPECT_TRUE(status == 0 || status == 3) << "cannot log off: " << GetLastErr(status);
+    PaymentServerTest::TearDown();
+  }
 };
 
 TEST_F(LogonApiTest, LogOnAndOff) {

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "client/base64.h"
-#include "client/test_keys.h"
+#include "client/result_buffer.h"
 #include "gtest/gtest.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace melvane {
 namespace {
 
-using testing::Bytes;
+using sandbox::Bytes;
 
 struct Order {
   std::string key = "merchant key";
@@ -30,7 +31,12 @@ struct Order {
   std::string reserved;
 };
 
-std::unique_ptr<char[]> Build(const Order& o, char* out = nullptr) {
+struct ResultRelease {
+  void operator()(char* buffer) const { ReleaseResultBuffer(buffer); }
+};
+using Code = std::unique_ptr<char[], ResultRelease>;
+
+Code Build(const Order& o, char* out = nullptr) {
   char* code = BuildMerchantCode(o.key.c_str(), o.date.c_str(), o.branchId.c_str(), o.coNo.c_str(),
                                  o.billNo.c_str(), o.amount.c_str(), o.merchantPara.c_str(),
                                  o.merchantUrl.c_str(), o.payer.c_str(), o.payee.c_str(),
@@ -39,7 +45,7 @@ std::unique_ptr<char[]> Build(const Order& o, char* out = nullptr) {
     EXPECT_EQ(code, out);
     return nullptr;
   }
-  return std::unique_ptr<char[]>(code);
+  return Code(code);
 }
 
 int Check(const Order& o, const std::string& code) {
@@ -88,7 +94,7 @@ TEST(BuildMerchantCodeTest, EncryptedPartHoldsThePlainTextAndDigestBindsTheOrder
   unsigned char encrypted[512];
   const int n =
       Base64Decode(base64.data(), static_cast<int>(base64.size()), encrypted, sizeof(encrypted));
-  const Bytes plain = testing::Rc4OfMd5(o.key, Bytes(encrypted, encrypted + n));
+  const Bytes plain = sandbox::Rc4OfMd5(o.key, Bytes(encrypted, encrypted + n));
   const std::string plainText(plain.begin(), plain.end());
   ASSERT_EQ(plainText.size(), 103 + 4 + 4 + 9 + 2 + 1);
   for (size_t i = 0; i < 10; ++i)
@@ -96,7 +102,7 @@ TEST(BuildMerchantCodeTest, EncryptedPartHoldsThePlainTextAndDigestBindsTheOrder
   EXPECT_EQ(plainText.substr(10),
             "|\xd5\xc5\xc8\xfd<$QelSplitter$>shop<$ClientIP$>127.0.0.1</$ClientIP$>"
             "<$GoodsType$>01</$GoodsType$><$Reserved$>r</$Reserved$>");
-  EXPECT_EQ(digest, testing::Sha1Hex(o.key + base64 + o.date + o.branchId + o.coNo + o.billNo +
+  EXPECT_EQ(digest, sandbox::Sha1Hex(o.key + base64 + o.date + o.branchId + o.coNo + o.billNo +
                                      o.amount + o.merchantPara + o.merchantUrl));
 }
 
@@ -135,7 +141,7 @@ TEST(BuildMerchantCodeTest, NoCodeWithoutRc4) {
   Order o;
   EXPECT_EQ(Build(o), nullptr);
   // The check needs no RC4.
-  EXPECT_EQ(Check(o, testing::Sha1Hex(o.key + o.date + o.branchId + o.coNo + o.billNo + o.amount +
+  EXPECT_EQ(Check(o, sandbox::Sha1Hex(o.key + o.date + o.branchId + o.coNo + o.billNo + o.amount +
                                       o.merchantPara + o.merchantUrl)),
             1);
   crypto::ReleaseContext(g_hCryptProv);
@@ -177,7 +183,7 @@ TEST(CheckMerchantCodeTest, DigestAndSplitCases) {
     upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
   std::string otherBase64 = code;
   otherBase64[5] = otherBase64[5] == 'A' ? 'B' : 'A';
-  const std::string bare = testing::Sha1Hex(o.key + o.date + o.branchId + o.coNo + o.billNo +
+  const std::string bare = sandbox::Sha1Hex(o.key + o.date + o.branchId + o.coNo + o.billNo +
                                             o.amount + o.merchantPara + o.merchantUrl);
   const struct {
     std::string what;
@@ -216,7 +222,7 @@ TEST(SplitMerchantCodeTest, Parts) {
       {"|abc", 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
-    std::string base64 = "old", digest = "old";
+    std::string_view base64 = "old", digest = "old";
     EXPECT_EQ(SplitMerchantCode(c.code, base64, digest), c.result) << c.code;
     if (c.result == 0) continue;
     EXPECT_EQ(base64, c.base64) << c.code;
@@ -228,7 +234,7 @@ TEST(HashFieldsTest, NineTextsInOrderOrNothingWithoutAHash) {
   CCryptHash hash(CALG_SHA1);
   ASSERT_EQ(HashFields("k", "b", "d", "br", "co", "bi", "am", "pa", "url", hash), 1);
   char hex[41];
-  EXPECT_EQ(std::string(hash.ToHex(hex)), testing::Sha1Hex("kbdbrcobiampaurl"));
+  EXPECT_EQ(std::string(hash.ToHex(hex)), sandbox::Sha1Hex("kbdbrcobiampaurl"));
 
   crypto::Provider* saved = g_hCryptProv;
   g_hCryptProv = nullptr;

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "client/logged_on_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
+
+using sandbox::LoggedOnTest;
+using sandbox::Take;
 
 char kUntouchedMark;
 char* const kUntouched = &kUntouchedMark;

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "client/logged_on_fixture.h"
 #include "client/texts.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
+
+using sandbox::LoggedOnTest;
+using sandbox::Take;
 
 // A pointer no result buffer has: shows that *out was left alone.
 char kUntouchedMark;
@@ -203,9 +206,13 @@ TEST_F(PageTest, NotLoggedOnSendsNothing) {
   EXPECT_TRUE(server_->Requests().empty());
 }
 
-// With no more pages (as at load) the pages come back empty at once: no
-// request, no check of the logon or the page size, the detail left alone.
+// With no more pages (as at load, or after a page loop ran to its end) the
+// pages come back empty at once: no request, no check of the logon or the
+// page size, the detail left alone.
 TEST_F(PageTest, AfterTheLastPageAnEmptyPageWithoutRequest) {
+  char* all = kUntouched;
+  ASSERT_EQ(QueryUnsettledOrder(&all), 0) << GetLastErr(11);
+  FreeBuffer(all);
   ASSERT_EQ(HasNextPage(), 0);
   ASSERT_EQ(Logout(), 0);
   ASSERT_EQ(LoginC(sandbox::kMerchant.branchId.c_str(), sandbox::kMerchant.coNo.c_str(), "wrong"),
@@ -226,7 +233,7 @@ TEST_F(PageTest, AfterTheLastPageAnEmptyPageWithoutRequest) {
 }
 
 TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
-  for (const char* serial : {"800000001", "800000002"}) {
+  for (const char* serial : {"900000001", "900000002"}) {
     sandbox::RefundRecord r{sandbox::kMerchant.coNo,
                             serial,
                             "B1",
@@ -247,17 +254,18 @@ TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
   char* out = kUntouched;
   ASSERT_EQ(QueryRefundByPage("20261201", "20261231", 10, &out), 0) << GetLastErr(15);
   EXPECT_EQ(Take(out),
-            "800000001\nB1\nT1\n20261203\n10\n5.00\n0.03\n20261205\n101500\n9999\n20261205\n"
+            "900000001\nB1\nT1\n20261203\n10\n5.00\n0.03\n20261205\n101500\n9999\n20261205\n"
             "101500\n\xcd\xcb\xbb\xf5\n"
-            "800000002\nB1\nT1\n20261203\n10\n5.00\n0.03\n20261205\n101500\n9999\n20261205\n"
+            "900000002\nB1\nT1\n20261203\n10\n5.00\n0.03\n20261205\n101500\n9999\n20261205\n"
             "101500\n\xcd\xcb\xbb\xf5\n");
   ASSERT_EQ(HasNextPage(), 0);
   ASSERT_EQ(QueryRefundByPage("20261201", "20261231", 10, &out), 0) << GetLastErr(15);
   EXPECT_EQ(Take(out), "");
   const std::string front =
       session_ + "&BeginDate=20261201&EndDate=20261231&Version=1&Count=10&pos=";
-  EXPECT_EQ(Bodies("DirectQueryRefundByDate"),
-            (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
+  EXPECT_EQ(
+      Bodies("DirectQueryRefundByDate"),
+      (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "client/logged_on_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
+
+using sandbox::LoggedOnTest;
+using sandbox::Take;
 
 char kUntouchedMark;
 char* const kUntouched = &kUntouchedMark;
@@ -80,9 +83,10 @@ sandbox::RefundRecord Refund(int i) {
 }
 
 // A position token of the stand-in as the library sends it back: its space,
-// "=", "&" and "/" escaped.
-std::string EscapedToken(char kind, int offset, const std::string& query) {
-  std::string escaped = std::string(1, kind) + "%20at%3D" + std::to_string(offset) + "%26q%3D";
+// "=", "&" and "/" escaped. The stand-in's position is the number of the first
+// record not yet sent.
+std::string EscapedToken(char kind, int record, const std::string& query) {
+  std::string escaped = std::string(1, kind) + "%20at%3D" + std::to_string(record) + "%26q%3D";
   for (char c : query) escaped += c == '/' ? std::string("%2F") : std::string(1, c);
   return escaped;
 }

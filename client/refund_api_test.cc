@@ -4,21 +4,18 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
-#include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/logged_on_fixture.h"
 
 namespace {
 
 using sandbox::kMerchant;
 
-class RefundApiTest : public sandbox::PaymentServerTest {
+class RefundApiTest : public sandbox::LoggedOnTest {
  protected:
   void SetUp() override {
-    PaymentServerTest::SetUp();
+    LoggedOnTest::SetUp();
     server_->AddSettled({kMerchant.coNo, "20240305", "20240306", "1280.00", "0305000017", "0", "02",
-                         "7.68", "20240305", "101522", "", "6224011100170305"});
-    ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), nullptr), 0);
-    ASSERT_EQ(LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), 0)
-        << GetLastErr(4);
+                         "7.68", "20240305", "101522", "", "9224011100170305"});
   }
 };
 

@@ -13,6 +13,8 @@ constexpr char kWhileQueryUnsettledOrder[] = "While QueryUnsettledOrder";
 constexpr char kWhileQueryRefund[] = "While QueryRefund";
 constexpr char kWhileSettleOrCancel[] = "While Settle or cancel Order";
 constexpr char kNotLoggedInWhileSingleOrder[] = "Not login yet While QuerySingleOrder";
+// What a call that ran out of memory leaves.
+constexpr char kOutOfMemory[] = "Out of memory";
 
 // "Windows 通信端口初始化失败。"
 constexpr char kSocketStartupFailed[] =

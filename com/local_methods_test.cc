@@ -2,15 +2,15 @@
 // paging flags, and what late binding refuses.
 #include <string>
 
-#include "client/test_keys.h"
 #include "com/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/codepage.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace varnel_test {
 namespace {
 
-using melvane::testing::Sha1Hex;
+using sandbox::Sha1Hex;
 
 class LocalMethodsTest : public ComponentTest {
  protected:
@@ -61,10 +61,10 @@ TEST_F(LocalMethodsTest, MerchantCodeOfNullTextsAndWithoutAVariable) {
 }
 
 TEST_F(LocalMethodsTest, ChecksTheBanksSignaturesOverGbkTexts) {
-  melvane::testing::TestKeyPair pair(512);
-  melvane::testing::TempDir dir;
+  sandbox::TestKeyPair pair(512);
+  sandbox::TempDir dir;
   const std::u16string keyFile = com::FromUtf8(dir.Write("public.key", pair.PublicDer()));
-  const std::string data = melvane::testing::kSampleNotificationData;  // its message is Chinese
+  const std::string data = sandbox::kSampleNotificationData;  // its message is Chinese
   const std::u16string notification = com::FromAnsi(pair.SignNotification(data));
   Script s(object_.get());
   EXPECT_EQ(s.Status(u"exCheckInfoFromBank", Args(Str(keyFile), Str(notification))), 0);
@@ -72,7 +72,7 @@ TEST_F(LocalMethodsTest, ChecksTheBanksSignaturesOverGbkTexts) {
   tampered[tampered.find(u"Amount=") + 7] = u'9';
   EXPECT_EQ(s.Status(u"exCheckInfoFromBank", Args(Str(keyFile), Str(tampered))), 14);
 
-  const std::string signature = melvane::testing::StarBase64(pair.Sign(data));
+  const std::string signature = sandbox::StarBase64(pair.Sign(data));
   EXPECT_EQ(s.Status(u"exCheckSignatureFromBank",
                      Args(Str(keyFile), Str(com::FromAnsi(data)), Str(com::FromAnsi(signature)))),
             0);

@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the deliverables (64-bit, and the 32-bit
-# flavour of the client library) and shows what each flavour of the library
-# offers to its callers.
+# The main job: what a merchant's developer does first with the kit. Installs
+# what is needed, builds everything, installs the client library with its
+# header and melvane.pc into build/x64/stage, builds the example program
+# (examples/merchant_report.c) against them with pkg-config, starts the
+# stand-in payment server with its sample data on a loopback address, runs
+# the example, which prints its report, and stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
 jobs=$(nproc)
-cmake -S . -B build/x64 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/x64 -j "$jobs"
-cmake -S . -B build/x86 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DMELVANE_LIBRARY_ONLY=ON >/dev/null
-cmake --build build/x86 -j "$jobs" --target Melvane
-for flavour in x64 x86; do
-  echo "libMelvane.so ($flavour) exports:"
-  nm -D --defined-only "build/$flavour/client/libMelvane.so" | awk '{print "  " $NF}'
-done
+mkdir -p build
+echo "Building (log in build/x64.build.log) ..."
+if ! { cmake -S . -B build/x64 -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build/x64 -j "$jobs"; } >build/x64.build.log 2>&1; then
+  tail -n 40 build/x64.build.log
+  exit 1
+fi
+
+stage=$PWD/build/x64/stage
+echo "Installing the client library into $stage ..."
+cmake --install build/x64 --prefix "$stage" --component Melvane >/dev/null
+
+echo "Building the example with pkg-config --cflags --libs melvane ..."
+export PKG_CONFIG_PATH=$(dirname "$(find "$stage" -name melvane.pc)")
+mkdir -p build/example
+# shellcheck disable=SC2046
+cc -O2 -Wall examples/merchant_report.c $(pkg-config --cflags --libs melvane) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir melvane)" -o build/example/merchant_report
+
+echo "Starting the stand-in payment server and running the example against it ..."
+echo
+examples/run_example.sh build/x64/sandbox/payment-server/payment-server \
+  sandbox/payment-server/sample-data.tsv build/example/merchant_report

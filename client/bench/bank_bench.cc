@@ -2,7 +2,6 @@
 // doing the same work directly through EVP calls in this program: the figure
 // to hold the library to. Not a test; prints its figures and exits.
 #include <openssl/evp.h>
-#include <openssl/provider.h>
 #include <openssl/x509.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "client/test_keys.h"
 #include "melvane.h"
+#include "platform/openssl/library_context.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace {
 
-using melvane::testing::Bytes;
-using melvane::testing::TempDir;
-using melvane::testing::TestKeyPair;
+using sandbox::Bytes;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 // Calls per second of op over about the given time.
 double Rate(const std::function<bool()>& op, double seconds) {
@@ -68,9 +68,9 @@ void BenchSignatures(unsigned bits) {
   TestKeyPair pair(bits);
   TempDir dir;
   const std::string keyFile = dir.Write("public.key", pair.PublicDer());
-  const std::string data = melvane::testing::kSampleNotificationData;
+  const std::string data = sandbox::kSampleNotificationData;
   const Bytes signature = pair.Sign(data);
-  const std::string message = data + "&Signature=" + melvane::testing::DecimalSignature(signature);
+  const std::string message = data + "&Signature=" + sandbox::DecimalSignature(signature);
   if (CheckInfoFromBank(keyFile.c_str(), message.c_str()) != 0) {
     std::fprintf(stderr, "the notification does not check\n");
     std::exit(1);
@@ -111,12 +111,13 @@ void BenchMerchantCodes() {
 
   // The same steps straight on EVP: MD5 of the key, RC4 over the plain text,
   // Base64, SHA-1 over the nine texts, hexadecimal digits.
-  OSSL_LIB_CTX* libctx = OSSL_LIB_CTX_new();
-  OSSL_PROVIDER* base = OSSL_PROVIDER_load(libctx, "default");
-  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(libctx, "legacy");
-  EVP_CIPHER* rc4 = EVP_CIPHER_fetch(libctx, "RC4", nullptr);
-  EVP_MD* md5 = EVP_MD_fetch(libctx, "MD5", nullptr);
-  EVP_MD* sha1 = EVP_MD_fetch(libctx, "SHA1", nullptr);
+  const ossl::LibraryContext context;
+  const ossl::Ptr<EVP_CIPHER> rc4Cipher(EVP_CIPHER_fetch(context.get(), "RC4", nullptr));
+  const ossl::Ptr<EVP_MD> md5Digest(EVP_MD_fetch(context.get(), "MD5", nullptr));
+  const ossl::Ptr<EVP_MD> sha1Digest(EVP_MD_fetch(context.get(), "SHA1", nullptr));
+  EVP_CIPHER* rc4 = rc4Cipher.get();
+  EVP_MD* md5 = md5Digest.get();
+  EVP_MD* sha1 = sha1Digest.get();
   if (rc4 == nullptr || md5 == nullptr || sha1 == nullptr) {
     std::fprintf(stderr, "no RC4, MD5 or SHA-1\n");
     std::exit(1);
@@ -131,22 +132,20 @@ void BenchMerchantCodes() {
         "%010u|%s<$QelSplitter$>%s<$ClientIP$>%s</$ClientIP$><$GoodsType$>%s</$GoodsType$>"
         "<$Reserved$>%s</$Reserved$>",
         12345u, payer, payee, clientIp, goodsType, reserved);
-    EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+    const ossl::Ptr<EVP_CIPHER_CTX> cipher(EVP_CIPHER_CTX_new());
     int n = 0;
     unsigned char* bytes = reinterpret_cast<unsigned char*>(plain);
-    bool ok = EVP_EncryptInit_ex2(cipher, rc4, digest, nullptr, nullptr) == 1 &&
-              EVP_EncryptUpdate(cipher, bytes, &n, bytes, plainLength) == 1;
-    EVP_CIPHER_CTX_free(cipher);
+    bool ok = EVP_EncryptInit_ex2(cipher.get(), rc4, digest, nullptr, nullptr) == 1 &&
+              EVP_EncryptUpdate(cipher.get(), bytes, &n, bytes, plainLength) == 1;
     unsigned char base64[512];
     EVP_EncodeBlock(base64, bytes, plainLength);
-    EVP_MD_CTX* hash = EVP_MD_CTX_new();
-    ok = ok && EVP_DigestInit_ex2(hash, sha1, nullptr) == 1 &&
-         EVP_DigestUpdate(hash, key, std::strlen(key)) == 1 &&
-         EVP_DigestUpdate(hash, base64, std::strlen(reinterpret_cast<char*>(base64))) == 1;
+    const ossl::Ptr<EVP_MD_CTX> hash(EVP_MD_CTX_new());
+    ok = ok && EVP_DigestInit_ex2(hash.get(), sha1, nullptr) == 1 &&
+         EVP_DigestUpdate(hash.get(), key, std::strlen(key)) == 1 &&
+         EVP_DigestUpdate(hash.get(), base64, std::strlen(reinterpret_cast<char*>(base64))) == 1;
     for (const char* field : fields)
-      ok = ok && EVP_DigestUpdate(hash, field, std::strlen(field)) == 1;
-    ok = ok && EVP_DigestFinal_ex(hash, digest, &length) == 1;
-    EVP_MD_CTX_free(hash);
+      ok = ok && EVP_DigestUpdate(hash.get(), field, std::strlen(field)) == 1;
+    ok = ok && EVP_DigestFinal_ex(hash.get(), digest, &length) == 1;
     static const char kDigits[] = "0123456789abcdef";
     for (unsigned i = 0; i < length; ++i) {
       out[2 * i] = kDigits[digest[i] >> 4];
@@ -167,12 +166,6 @@ void BenchMerchantCodes() {
       },
       1.0);
   std::printf("%-44s %12.0f /s\n", "raw OpenSSL SHA-1 of a merchant code's digest text", sha1Rate);
-  EVP_MD_free(sha1);
-  EVP_MD_free(md5);
-  EVP_CIPHER_free(rc4);
-  OSSL_PROVIDER_unload(legacy);
-  OSSL_PROVIDER_unload(base);
-  OSSL_LIB_CTX_free(libctx);
 }
 
 }  // namespace

@@ -1,8 +1,17 @@
-// Downloads N settled orders with QuerySettledOrder from the stand-in payment
-// server over TLS on loopback and prints records per second, the client's own
-// CPU time per record and its peak memory. Each N runs in a fresh client
-// process against a server in a process of its own, so the figures are the
-// library's alone. Not a test; prints its figures and exits.
+// Whole-range downloads of N settled orders through QuerySettledOrder, beside
+// a raw libcurl peer that sends the same bytes to the same stand-in payment
+// server: the same logon, the same pages, one fresh TCP and TLS connection
+// and one POST per command, the trusted authorities read once per process
+// and TLS sessions resumed between commands. Each download runs in a client
+// process of its own against one server process, with the test authority's
+// file and with the system's bundle (and the test authority) as the trusted
+// authorities. Prints wall time, the client's CPU time and its peak memory
+// over the result's size, and the library's figures over the peer's. The
+// figures are the query's, after the logon. Not a test; prints its figures
+// and exits.
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -14,61 +23,72 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "melvane.h"
 #include "sandbox/payment-server/payment_server.h"
 #include "sandbox/testing/pki.h"
+#include "sandbox/testing/server_fixture.h"
 
 namespace {
 
-const sandbox::Merchant kMerchant = {"0755", "0000549999", "888888", "Rk7731"};
+using sandbox::kMerchant;
 
-sandbox::SettledOrder Order(int i) {
+// The system's bundle, as libcurl is built to read it.
+constexpr char kSystemBundle[] = "/etc/ssl/certs/ca-certificates.crt";
+constexpr char kSystemPath[] = "/etc/ssl/certs";
+constexpr int kRounds = 7;
+
+struct Range {
+  int records;
+  const char* begin;
+  const char* end;
+};
+// Both sizes live in one server, a month apart.
+constexpr Range kRanges[] = {{10000, "20261201", "20261231"}, {100000, "20261101", "20261130"}};
+
+sandbox::SettledOrder Order(int i, const char* tradeDate, const char* processDate) {
   static const char* const kCards[] = {"02", "03", "04"};
-  char bill[16], serial[24], time[8];
+  char bill[16], serial[24], time[16];
   std::snprintf(bill, sizeof(bill), "%010d", i);
-  std::snprintf(serial, sizeof(serial), "6224%012d", i);
+  std::snprintf(serial, sizeof(serial), "9224%012d", i);
   std::snprintf(time, sizeof(time), "%02d%02d%02d", 8 + i % 12, i % 60, (i / 60) % 60);
   const std::string cents = std::to_string(10 + i % 90);
   return {kMerchant.coNo,
-          "20261203",
-          "20261204",
+          tradeDate,
+          processDate,
           std::to_string(1 + i % 5000) + "." + cents,
           bill,
           std::to_string(i % 4),
           kCards[i % 3],
           "0." + cents,
-          "20261203",
+          tradeDate,
           time,
           "",
           serial};
 }
 
-// The server's side: starts with n orders, tells the client its port and
-// authority file through out, and serves until its parent closes in.
-[[noreturn]] void Serve(int n, int out, int in) {
+// The server's side: starts with the orders of both ranges, writes its port
+// to out and serves until its parent closes in.
+[[noreturn]] void Serve(const sandbox::TestCa& ca, int out, int in) {
   try {
-    sandbox::TestCa ca;
     const sandbox::Credentials creds = ca.Issue("127.0.0.1");
-    char dir[] = "/tmp/query-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    const std::string caPath = std::string(dir) + "/ca.pem";
-    ca.WriteCert(caPath);
     sandbox::PaymentServer server(creds.cert.get(), creds.key.get());
     server.AddMerchant(kMerchant);
-    for (int i = 0; i < n; ++i) server.AddSettled(Order(i));
-    const std::string hello = std::to_string(server.Start("127.0.0.1")) + " " + caPath + "\n";
-    if (write(out, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) {
-      throw std::runtime_error("cannot reach the client");
-    }
+    for (int i = 0; i < kRanges[0].records; ++i)
+      server.AddSettled(Order(i, "20261203", "20261204"));
+    for (int i = 0; i < kRanges[1].records; ++i)
+      server.AddSettled(Order(i, "20261103", "20261104"));
+    const std::string port = std::to_string(server.Start("127.0.0.1")) + "\n";
+    if (write(out, port.data(), port.size()) != static_cast<ssize_t>(port.size())) _exit(1);
     char byte;
     while (read(in, &byte, 1) > 0) {
     }
     server.Stop();
-    unlink(caPath.c_str());
-    rmdir(dir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "server: %s\n", e.what());
     _exit(1);
@@ -83,74 +103,225 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-long PeakKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+// Resident memory now, and the most since the peak was last reset, in bytes.
+long StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string name = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size())) * 1024;
+  }
+  return 0;
 }
 
-// The client's side, in a process of its own.
-[[noreturn]] void Download(int n) {
-  int toClient[2], toServer[2];
-  if (pipe(toClient) != 0 || pipe(toServer) != 0) _exit(1);
-  const pid_t server = fork();
-  if (server < 0) _exit(1);
-  if (server == 0) {
-    close(toClient[0]);
-    close(toServer[1]);
-    Serve(n, toClient[1], toServer[0]);
-  }
-  close(toClient[1]);
-  close(toServer[0]);
-  char hello[512] = {};
-  size_t got = 0;
-  while (got < sizeof(hello) - 1 && std::strchr(hello, '\n') == nullptr) {
-    const ssize_t r = read(toClient[0], hello + got, sizeof(hello) - 1 - got);
-    if (r <= 0) _exit(1);
-    got += static_cast<size_t>(r);
-  }
-  char caPath[256] = {};
-  int port = 0;
-  if (std::sscanf(hello, "%d %255s", &port, caPath) != 2) _exit(1);
-  setenv("SSL_CERT_FILE", caPath, 1);
-  setenv("NO_PROXY", "127.0.0.0/8", 1);
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
 
-  int status = SetOptions("127.0.0.1", std::to_string(port).c_str(), "");
-  if (status == 0) {
-    status = LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str());
+// What one download in one client process measured.
+struct Figures {
+  double wall = 0;
+  double cpu = 0;
+  long peak = 0;  // growth of resident memory at the download's peak
+  long bytes = 0;
+};
+
+// The peer: libcurl and OpenSSL straight, with the wire of the library.
+class RawPeer {
+ public:
+  RawPeer(int port, const std::string& caFile)
+      : base_("https://127.0.0.1:" + std::to_string(port) + "/Corvina/BaseHttp.dll?"),
+        share_(curl_share_init()),
+        store_(X509_STORE_new()),
+        headers_(curl_slist_append(curl_slist_append(nullptr, "Content-Type:"), "Expect:")) {
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    if (X509_STORE_load_file(store_, caFile.c_str()) != 1 ||
+        X509_STORE_load_path(store_, kSystemPath) != 1) {
+      throw std::runtime_error("cannot read " + caFile);
+    }
+    X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
   }
-  if (status != 0) {
-    std::fprintf(stderr, "logon: %s\n", GetLastErr(status));
-    _exit(1);
+  ~RawPeer() {
+    curl_slist_free_all(headers_);
+    X509_STORE_free(store_);
+    curl_share_cleanup(share_);
   }
-  const long baseKiB = PeakKiB();
-  const double cpu0 = CpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  char* out = nullptr;
-  status = QuerySettledOrder("20261201", "20261231", &out);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = CpuSeconds() - cpu0;
-  if (status != 0) {
-    std::fprintf(stderr, "QuerySettledOrder: %s\n", GetLastErr(status));
-    _exit(1);
+
+  std::string Post(const char* command, const std::string& body) {
+    CURL* h = curl_easy_init();
+    std::string answer;
+    const std::string url = base_ + command;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Melvane");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(h, CURLOPT_SHARE, share_);
+    curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, UseStore);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, store_);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    const CURLcode result = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(h);
+    if (result != CURLE_OK || status != 200 || answer.empty() || answer[0] != 'Y') {
+      throw std::runtime_error(std::string(command) + " failed");
+    }
+    return answer.substr(std::min<size_t>(2, answer.size()));
   }
-  const size_t bytes = std::strlen(out);
-  const long fields = std::count(out, out + bytes, '\n');
-  FreeBuffer(out);
-  const long peakKiB = PeakKiB();
-  close(toServer[1]);
-  waitpid(server, nullptr, 0);
-  if (fields != 9L * n) {
-    std::fprintf(stderr, "%ld fields for %d records\n", fields, n);
-    _exit(1);
+
+ private:
+  static size_t Collect(char* data, size_t size, size_t count, void* answer) {
+    static_cast<std::string*>(answer)->append(data, size * count);
+    return size * count;
   }
-  std::printf(
-      "%7d records %9zu bytes %7.2f s %9.0f records/s   client CPU %6.2f us/record   "
-      "peak memory %6ld KiB (%6ld KiB before the query)\n",
-      n, bytes, seconds, n / seconds, cpu * 1e6 / n, peakKiB, baseKiB);
-  std::fflush(stdout);
-  _exit(0);
+  static CURLcode UseStore(CURL*, void* context, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+  }
+
+  std::string base_;
+  CURLSH* share_;
+  X509_STORE* store_;
+  curl_slist* headers_;
+};
+
+std::string Escaped(const std::string& position) {
+  static const char kEscaped[] = " ^&`{}|][\"<>\\%=:/";
+  std::string out;
+  for (char c : position) {
+    if (std::strchr(kEscaped, c) != nullptr) {
+      char hex[4];
+      std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The peer's logon; the session's numbers as requests carry them.
+std::string PeerLogon(RawPeer& peer) {
+  const std::string numbers = peer.Post("DirectEnter", "");
+  const size_t lf = numbers.find('\n');
+  const std::string clientNo = numbers.substr(0, lf);
+  const std::string serialNo = numbers.substr(lf + 1, numbers.find('\n', lf + 1) - lf - 1);
+  const std::string session = "ClientNo=" + clientNo + "&SerialNo=" + serialNo;
+  peer.Post("DirectLogonC", "BranchID=" + kMerchant.branchId + "&CoNo=" + kMerchant.coNo +
+                                "&Pwd=" + kMerchant.pwd + "&" + session);
+  return session;
+}
+
+// The peer's whole-range download; the records joined.
+std::string PeerDownload(RawPeer& peer, const std::string& session, const Range& range) {
+  const std::string params = session + "&BeginDate=" + range.begin + "&EndDate=" + range.end +
+                             "&type=0&Version=1&Count=100&pos=";
+  std::string records, position;
+  for (bool more = true; more;) {
+    const std::string page = peer.Post("DirectQuerySettledOrderByPage", params + Escaped(position));
+    const size_t end = page.find('\n');
+    position = page.substr(0, end);
+    more = page[end + 1] == 'Y';
+    records.append(page, end + 3, std::string::npos);
+  }
+  return records;
+}
+
+// One download in the calling (client) process: the logon, then the query,
+// which alone is measured.
+Figures Download(bool library, int port, const std::string& caFile, const Range& range) {
+  setenv("SSL_CERT_FILE", caFile.c_str(), 1);
+  setenv("NO_PROXY", "127.0.0.0/8", 1);
+  Figures f;
+  double cpu0 = 0;
+  long before = 0;
+  std::chrono::steady_clock::time_point start;
+  const auto measureFromHere = [&] {
+    ResetPeakMemory();
+    before = StatusBytes("VmRSS");
+    cpu0 = CpuSeconds();
+    start = std::chrono::steady_clock::now();
+  };
+  const auto measureToHere = [&](long bytes) {
+    f.peak = StatusBytes("VmHWM") - before;
+    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.cpu = CpuSeconds() - cpu0;
+    f.bytes = bytes;
+  };
+  if (library) {
+    if (SetOptions("127.0.0.1", std::to_string(port).c_str(), "") != 0 ||
+        LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()) != 0) {
+      throw std::runtime_error(std::string("logon: ") + GetLastErr(4));
+    }
+    measureFromHere();
+    char* out = nullptr;
+    const int status = QuerySettledOrder(range.begin, range.end, &out);
+    if (status != 0) throw std::runtime_error(GetLastErr(status));
+    measureToHere(static_cast<long>(std::strlen(out)));
+    FreeBuffer(out);
+  } else {
+    RawPeer peer(port, caFile);
+    const std::string session = PeerLogon(peer);
+    measureFromHere();
+    const std::string records = PeerDownload(peer, session, range);
+    measureToHere(static_cast<long>(records.size()));
+  }
+  return f;
+}
+
+// Runs one download in a client process of its own.
+Figures InClientProcess(bool library, int port, const std::string& caFile, const Range& range) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    try {
+      const Figures f = Download(library, port, caFile, range);
+      if (write(pipeFds[1], &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(1);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", library ? "library" : "peer", e.what());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  Figures f;
+  const bool got = read(pipeFds[0], &f, sizeof(f)) == static_cast<ssize_t>(sizeof(f));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("a download failed");
+  }
+  return f;
+}
+
+// The middle value: the ratio of a round is taken between the library and
+// the peer run right after each other, under the same load of the machine.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+Figures Best(const Figures& a, const Figures& b) {
+  Figures f = a;
+  f.wall = std::min(a.wall, b.wall);
+  f.cpu = std::min(a.cpu, b.cpu);
+  f.peak = std::min(a.peak, b.peak);
+  return f;
+}
+
+void Print(const char* who, const Figures& f, int records) {
+  std::printf("    %-8s %8.3f s %8.3f s CPU %7.2f us/record   peak %6.1f MB, %.2f x the result\n",
+              who, f.wall, f.cpu, f.cpu * 1e6 / records, f.peak / 1048576.0,
+              static_cast<double>(f.peak) / static_cast<double>(f.bytes));
 }
 
 }  // namespace
@@ -158,19 +329,81 @@ long PeakKiB() {
 int main() {
   // The server answers a client that has gone; a closed socket must not end it.
   signal(SIGPIPE, SIG_IGN);
-  for (int n : {10000, 100000}) {
-    const pid_t client = fork();
-    if (client < 0) {
-      std::perror("fork");
-      return 1;
+  try {
+    const sandbox::TestCa ca;
+    char dir[] = "/tmp/query-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    const std::string caFile = std::string(dir) + "/ca.pem";
+    const std::string bundleFile = std::string(dir) + "/bundle.pem";
+    ca.WriteCert(caFile);
+    {
+      std::ifstream system(kSystemBundle, std::ios::binary);
+      std::ofstream bundle(bundleFile, std::ios::binary);
+      bundle << system.rdbuf() << ca.CertPem();
     }
-    if (client == 0) Download(n);
-    int status = 0;
-    waitpid(client, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "the run of %d records failed\n", n);
-      return 1;
+
+    int toParent[2], toServer[2];
+    if (pipe(toParent) != 0 || pipe(toServer) != 0) throw std::runtime_error("pipe failed");
+    const pid_t server = fork();
+    if (server == 0) {
+      close(toParent[0]);
+      close(toServer[1]);
+      Serve(ca, toParent[1], toServer[0]);
     }
+    close(toParent[1]);
+    close(toServer[0]);
+    char portText[16] = {};
+    if (read(toParent[0], portText, sizeof(portText) - 1) <= 0) {
+      throw std::runtime_error("the server did not start");
+    }
+    const int port = std::atoi(portText);
+
+    std::printf(
+        "Whole-range downloads through QuerySettledOrder beside a raw libcurl peer; %d rounds,\n"
+        "each download in a client process of its own; the best figures of each client.\n",
+        kRounds);
+    const struct {
+      const char* name;
+      std::string file;
+    } stores[] = {{"the test authority's file", caFile},
+                  {"the system's bundle and the test authority", bundleFile}};
+    for (const Range& range : kRanges) {
+      for (const auto& store : stores) {
+        Figures library, peer;
+        std::vector<double> wallRatios, cpuRatios;
+        for (int round = 0; round < kRounds; ++round) {
+          // Each round starts with the other client, so neither always goes first.
+          const bool libraryFirst = round % 2 == 0;
+          const Figures a = InClientProcess(libraryFirst, port, store.file, range);
+          const Figures b = InClientProcess(!libraryFirst, port, store.file, range);
+          const Figures& l = libraryFirst ? a : b;
+          const Figures& p = libraryFirst ? b : a;
+          wallRatios.push_back(l.wall / p.wall);
+          cpuRatios.push_back(l.cpu / p.cpu);
+          library = round == 0 ? l : Best(library, l);
+          peer = round == 0 ? p : Best(peer, p);
+        }
+        if (library.bytes != peer.bytes) throw std::runtime_error("the results differ");
+        std::printf("%d records (%.1f MB), trusting %s:\n", range.records,
+                    library.bytes / 1048576.0, store.name);
+        Print("library", library, range.records);
+        Print("peer", peer, range.records);
+        std::printf(
+            "    library/peer, median of the rounds: wall %.3f, CPU %.3f; library peak over "
+            "result %.2f\n",
+            Median(wallRatios), Median(cpuRatios),
+            static_cast<double>(library.peak) / static_cast<double>(library.bytes));
+        std::fflush(stdout);
+      }
+    }
+    close(toServer[1]);
+    waitpid(server, nullptr, 0);
+    unlink(caFile.c_str());
+    unlink(bundleFile.c_str());
+    rmdir(dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "query bench: %s\n", e.what());
+    return 1;
   }
   return 0;
 }

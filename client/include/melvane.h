@@ -10,6 +10,17 @@
  * code into its message. A result buffer handed out through a char** belongs
  * to the caller, who gives it back with FreeBuffer() and no other allocator.
  *
+ * Null pointers: a null text or out-pointer is refused with status 6 ("Inputed
+ * parameters are not correct") and nothing is sent to the server, except
+ * where a function says otherwise below: GenMerchantCode then returns NULL,
+ * checkMerchantCode and LoadKey 0; the port and proxy of SetOptions and the
+ * part amount of SettlePartOrder have meanings of their own.
+ *
+ * No exception of the library reaches the caller: a call that runs out of
+ * memory fails like a failed request of its kind (8 for the settled-order
+ * queries, 16 for RefundOrder and so on; 17 for SetOptions and the signature
+ * checks), or returns NULL or 0 where it returns no status.
+ *
  * The library takes no locks: calls into it must not overlap.
  */
 #ifndef MELVANE_H_
@@ -27,16 +38,20 @@ extern "C" {
 
 /* Logon and options */
 
-/* Sets the server host, the port (NULL: "443") and the proxy (NULL: unchanged, "": none). */
+/* Sets the server host, the port (NULL: "443") and the proxy (NULL: unchanged, "": none).
+ * A null host gives 6. Forgets the TLS sessions and trusted authorities kept so far. */
 MELVANE_API int SetOptions(const char* server, const char* port, const char* proxy);
-/* Logs on with a merchant logon number and password. */
+/* Logs on with a merchant logon number and password. Already logged on: 2; then a null
+ * text: 6. */
 MELVANE_API int Login(const char* coNo, const char* pwd);
-/* Logs on with a branch number, merchant logon number and password. */
+/* Logs on with a branch number, merchant logon number and password. Already logged on: 2;
+ * then a null text: 6. */
 MELVANE_API int LoginC(const char* branchId, const char* coNo, const char* pwd);
 /* Ends the logon. */
 MELVANE_API int Logout(void);
 
-/* Whole-range queries: every record of the query in one result buffer (*out NULL on failure). */
+/* Whole-range queries: every record of the query in one result buffer (*out NULL on failure).
+ * A null out or date gives 6 before anything else is done (*out NULL when out is not). */
 
 /* Settled orders by transaction date. */
 MELVANE_API int QuerySettledOrder(const char* beginDate, const char* endDate, char** out);
@@ -57,14 +72,15 @@ MELVANE_API int QueryUnsettledOrder(char** out);
 /* Refunds of a date range. */
 MELVANE_API int QueryRefund(const char* beginDate, const char* endDate, char** out);
 
-/* Single-order queries */
+/* Single-order queries. Not logged on: 3; then a null date, bill number or out: 6. */
 
 /* The server's answer about one order of the logged-on merchant. */
 MELVANE_API int QuerySingleOrder(const char* date, const char* billNo, char** out);
 /* As QuerySingleOrder, asking with the merchant number "Full". */
 MELVANE_API int QuerySingleOrderSpecial(const char* date, const char* billNo, char** out);
 
-/* Page-by-page queries: PageReset(), then one page per call while HasNextPage() is 1. */
+/* Page-by-page queries: PageReset(), then one page per call while HasNextPage() is 1.
+ * A null date or out gives 6 before anything else is checked; *out is untouched. */
 
 /* Starts a new page loop: more pages, empty position. */
 MELVANE_API void PageReset(void);
@@ -92,7 +108,8 @@ MELVANE_API int QueryUnsettledOrderByPage(int count, char** out);
 MELVANE_API int QueryRefundByPage(const char* beginDate, const char* endDate, int count,
                                   char** out);
 
-/* Order operations */
+/* Order operations. The settle-or-cancel functions check the logon first (3), then their
+ * texts (6); RefundOrder refuses a null text with 6 and leaves the error detail alone. */
 
 /* Settles an order. */
 MELVANE_API int SettleOrder(const char* coNo, const char* billNo, const char* refNo);
@@ -105,27 +122,31 @@ MELVANE_API int CancelOrder(const char* coNo, const char* billNo, const char* re
 MELVANE_API int RefundOrder(const char* date, const char* billNo, const char* amount,
                             const char* desc, const char* key);
 
-/* Signature checks of the bank's texts */
+/* Signature checks of the bank's texts; a null text gives 6. They never change the error
+ * detail. */
 
 /* Checks a whole bank notification against the bank's public key file. */
 MELVANE_API int CheckInfoFromBank(const char* keyPath, const char* message);
 /* Checks data against a signature in Star Base64 ("*" for "+"). */
 MELVANE_API int CheckSignatureFromBank(const char* keyPath, const char* data,
                                        const char* signature);
-/* Hands the bank's public key over as DER bytes; 1 on success (or when a key is already held), else
- * 0. */
+/* Hands the bank's public key over as DER bytes; 1 on success (or when a key is already held),
+ * else 0, also for null bytes or a negative length. */
 MELVANE_API int LoadKey(const unsigned char* der, int length);
 
 /* Merchant codes */
 
-/* Builds a merchant code into out (NULL: a new result buffer for FreeBuffer). */
+/* Builds a merchant code into out (NULL: a new result buffer for FreeBuffer). NULL for a null
+ * text, for a payer, payee, client address, goods type and reserved text of more than about a
+ * gigabyte together, or when no code can be made. */
 MELVANE_API char* GenMerchantCode(const char* key, const char* date, const char* branchId,
                                   const char* coNo, const char* billNo, const char* amount,
                                   const char* merchantPara, const char* merchantUrl,
                                   const char* payer, const char* payee, const char* clientIp,
                                   const char* goodsType, const char* reserved, char* out);
 #if defined(__i386__)
-/* Checks a merchant code's digest; 1 when it matches, else 0 (32-bit flavour only). */
+/* Checks a merchant code's digest; 1 when it matches, else 0, also for a null text (32-bit
+ * flavour only). */
 MELVANE_API int checkMerchantCode(const char* key, const char* date, const char* branchId,
                                   const char* coNo, const char* billNo, const char* amount,
                                   const char* merchantPara, const char* merchantUrl,
@@ -136,7 +157,8 @@ MELVANE_API int checkMerchantCode(const char* key, const char* date, const char*
 
 /* Gives a result buffer back to the library; NULL is allowed. Returns 0. */
 MELVANE_API int FreeBuffer(char* buffer);
-/* The message for a status code and the last error detail; valid until the next call. */
+/* The message for a status code and the last error detail; valid until the next call. Codes
+ * below 0 or above 17 give the message of 17. */
 MELVANE_API const char* GetLastErr(int code);
 
 #ifdef __cplusplus

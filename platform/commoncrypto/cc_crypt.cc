@@ -3,13 +3,14 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/provider.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/openssl/library_context.h"
 
 namespace commoncrypto {
 
@@ -18,48 +19,17 @@ namespace {
 // The ciphers come from a library context of our own, so that loading the
 // legacy provider for single DES leaves the process's default context as
 // the host set it up.
-class CipherLibrary {
- public:
-  CipherLibrary() : ctx_(OSSL_LIB_CTX_new()) {
-    if (ctx_ == nullptr) return;
-    default_ = OSSL_PROVIDER_load(ctx_, "default");
-    legacy_ = OSSL_PROVIDER_load(ctx_, "legacy");
-    // A missing provider shows as a cipher that cannot be fetched; its load
-    // error must not linger on this thread's queue for an unrelated caller.
-    ERR_clear_error();
-  }
-  ~CipherLibrary() {
-    if (legacy_) OSSL_PROVIDER_unload(legacy_);
-    if (default_) OSSL_PROVIDER_unload(default_);
-    if (ctx_) OSSL_LIB_CTX_free(ctx_);
-  }
-  CipherLibrary(const CipherLibrary&) = delete;
-  CipherLibrary& operator=(const CipherLibrary&) = delete;
-
-  EVP_CIPHER* Fetch(const std::string& name) const {
-    if (ctx_ == nullptr) return nullptr;
-    EVP_CIPHER* cipher = EVP_CIPHER_fetch(ctx_, name.c_str(), nullptr);
-    if (cipher == nullptr) ERR_clear_error();
-    return cipher;
-  }
-
- private:
-  OSSL_LIB_CTX* ctx_;
-  OSSL_PROVIDER* default_ = nullptr;
-  OSSL_PROVIDER* legacy_ = nullptr;
-};
-
-const CipherLibrary& Library() {
-  static const CipherLibrary library;
+const ossl::LibraryContext& Library() {
+  static const ossl::LibraryContext library;
   return library;
 }
 
-struct CipherFree {
-  void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
-};
-struct CipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
+// Null when the cipher cannot be had (single DES without the legacy provider).
+ossl::Ptr<EVP_CIPHER> FetchCipher(const std::string& name) {
+  if (Library().get() == nullptr) return nullptr;
+  ossl::ErrorMark mark;
+  return ossl::Ptr<EVP_CIPHER>(EVP_CIPHER_fetch(Library().get(), name.c_str(), nullptr));
+}
 
 // The OpenSSL name of the cipher, or empty for a key length the algorithm
 // does not take.
@@ -110,9 +80,9 @@ CCCryptorStatus CCCrypt(CCOperation op, CCAlgorithm alg, CCOptions options, cons
   if (!ecb && iv != nullptr && ivLength < block) return kCCParamError;
   if (!padding && dataInLength % block != 0) return kCCAlignmentError;
 
-  const std::unique_ptr<EVP_CIPHER, CipherFree> cipher(Library().Fetch(name));
+  const ossl::Ptr<EVP_CIPHER> cipher = FetchCipher(name);
   if (!cipher) return kCCUnimplemented;
-  const std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+  const ossl::Ptr<EVP_CIPHER_CTX> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return kCCMemoryFailure;
 
   const unsigned char zeroIv[kCCBlockSizeAES128] = {};

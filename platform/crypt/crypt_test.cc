@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/openssl/library_context.h"
 
 namespace crypto {
 namespace {
@@ -101,21 +102,17 @@ TEST(CryptNoProviderTest, EverythingFailsWithoutAProvider) {
 
 // RC4 as OpenSSL itself computes it, in a library context of the test's own.
 Bytes ReferenceRc4(const Bytes& key, const Bytes& plain) {
-  OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
-  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(context, "legacy");
-  EVP_CIPHER* rc4 = EVP_CIPHER_fetch(context, "RC4", nullptr);
-  EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+  const ossl::LibraryContext library;
+  const ossl::Ptr<EVP_CIPHER> rc4(EVP_CIPHER_fetch(library.get(), "RC4", nullptr));
+  const ossl::Ptr<EVP_CIPHER_CTX> cipher(EVP_CIPHER_CTX_new());
   Bytes out(plain.size() + 16);
   int n = 0, m = 0;
-  EXPECT_EQ(EVP_EncryptInit_ex2(cipher, rc4, key.data(), nullptr, nullptr), 1);
-  EXPECT_EQ(EVP_EncryptUpdate(cipher, out.data(), &n, plain.data(), static_cast<int>(plain.size())),
-            1);
-  EXPECT_EQ(EVP_EncryptFinal_ex(cipher, out.data() + n, &m), 1);
+  EXPECT_EQ(EVP_EncryptInit_ex2(cipher.get(), rc4.get(), key.data(), nullptr, nullptr), 1);
+  EXPECT_EQ(
+      EVP_EncryptUpdate(cipher.get(), out.data(), &n, plain.data(), static_cast<int>(plain.size())),
+      1);
+  EXPECT_EQ(EVP_EncryptFinal_ex(cipher.get(), out.data() + n, &m), 1);
   out.resize(static_cast<size_t>(n + m));
-  EVP_CIPHER_CTX_free(cipher);
-  EVP_CIPHER_free(rc4);
-  OSSL_PROVIDER_unload(legacy);
-  OSSL_LIB_CTX_free(context);
   return out;
 }
 

@@ -2,17 +2,17 @@
 #include <cstdio>
 #include <string>
 
-#include "client/test_keys.h"
 #include "gtest/gtest.h"
 #include "platform/inet/inet.h"
 #include "sandbox/merchant-server/merchant_fixture.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace sandbox {
 namespace {
 
-using melvane::testing::kSampleNotificationData;
-using melvane::testing::TempDir;
-using melvane::testing::TestKeyPair;
+using sandbox::kSampleNotificationData;
+using sandbox::TempDir;
+using sandbox::TestKeyPair;
 
 // "验证失败：" in GBK.
 constexpr char kNotTrusted[] = "\xd1\xe9\xd6\xa4\xca\xa7\xb0\xdc\xa3\xba";

@@ -1,6 +1,9 @@
 // The stand-in payment server as a program: it makes a throw-away authority
 // and a certificate for its address, writes the authority's certificate to a
-// file, prints where it listens and serves until interrupted.
+// file, prints where it listens and serves until interrupted. As the bank it
+// also makes a key pair of its own and writes the public key and a sample
+// notification signed with the private one, for a merchant's program to
+// check.
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,10 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "sandbox/payment-server/payment_server.h"
 #include "sandbox/testing/pki.h"
+#include "sandbox/testing/test_keys.h"
 
 namespace {
 
@@ -30,6 +36,13 @@ bool IsLoopback(const std::string& host) {
   in_addr v4{};
   if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
   return host == "::1";
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
@@ -70,6 +83,11 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     const std::string caPath = std::string(dir) + "/ca.pem";
     ca.WriteCert(caPath);
+    const sandbox::TestKeyPair bank(1024);
+    const std::string keyPath = std::string(dir) + "/public.key";
+    const std::string notificationPath = std::string(dir) + "/notification.txt";
+    WriteFile(keyPath, std::string(bank.PublicDer().begin(), bank.PublicDer().end()));
+    WriteFile(notificationPath, bank.SignNotification(sandbox::kSampleNotificationData));
 
     sandbox::PaymentServer payment(server.cert.get(), server.key.get());
     if (!data.empty()) payment.LoadFile(data);
@@ -77,12 +95,14 @@ int main(int argc, char** argv) {
     const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     std::printf("payment server listening on https://%s:%d/\n", shown.c_str(), bound);
     std::printf("trust it with SSL_CERT_FILE=%s\n", caPath.c_str());
+    std::printf("bank public key: %s\n", keyPath.c_str());
+    std::printf("signed sample notification: %s\n", notificationPath.c_str());
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stop, &sig);
     payment.Stop();
-    unlink(caPath.c_str());
+    for (const std::string& path : {caPath, keyPath, notificationPath}) unlink(path.c_str());
     rmdir(dir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "payment-server: %s\n", e.what());

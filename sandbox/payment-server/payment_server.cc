@@ -2,12 +2,17 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <list>
+#include <queue>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +23,8 @@ namespace {
 
 constexpr char kPath[] = "/Corvina/BaseHttp.dll";
 constexpr char kContentType[] = "text/plain; charset=GBK";
+// Connections the system keeps for the server until it takes them.
+constexpr int kListenQueue = 1024;
 
 // The server's own texts, in GBK.
 // "商户号或密码错误"
@@ -135,18 +142,19 @@ std::string Sha1Hex(const std::string& data) {
   return hex;
 }
 
-// The position token of a page: where the next page starts and which query it
-// belongs to. It carries characters that must travel escaped.
-std::string Token(char kind, size_t offset, const std::string& query) {
-  return std::string(1, kind) + " at=" + std::to_string(offset) + "&q=" + query;
+// The position token of a page: the key of the first record not yet sent,
+// and which query it belongs to. It carries characters that must travel
+// escaped.
+std::string Token(char kind, const std::string& cursor, const std::string& query) {
+  return std::string(1, kind) + " at=" + cursor + "&q=" + query;
 }
 
-// Offset of a token from the same kind of query; false when it is none.
-bool ParseToken(const std::string& token, char kind, const std::string& query, size_t& offset) {
-  if (token.empty()) {
-    offset = 0;
-    return true;
-  }
+// The cursor of a token from the same kind of query ("" for the first page);
+// false when it is none.
+bool ParseToken(const std::string& token, char kind, const std::string& query,
+                std::string& cursor) {
+  cursor.clear();
+  if (token.empty()) return true;
   const std::string prefix = std::string(1, kind) + " at=";
   const std::string suffix = "&q=" + query;
   if (token.compare(0, prefix.size(), prefix) != 0 ||
@@ -154,25 +162,58 @@ bool ParseToken(const std::string& token, char kind, const std::string& query, s
       token.compare(token.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
-  const std::string digits =
-      token.substr(prefix.size(), token.size() - prefix.size() - suffix.size());
-  if (digits.empty() || digits.size() > 9 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  offset = std::stoul(digits);
+  cursor = token.substr(prefix.size(), token.size() - prefix.size() - suffix.size());
+  return !cursor.empty();
+}
+
+bool AllDigits(const std::string& text, size_t most) {
+  return !text.empty() && text.size() <= most &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number a page starts from: none for the first page, else the cursor's.
+bool ParseCursor(const std::string& cursor, unsigned long long& start) {
+  start = 0;
+  if (cursor.empty()) return true;
+  if (!AllDigits(cursor, 18)) return false;
+  start = std::stoull(cursor);
   return true;
 }
 
 // The page answer: next position, more-pages flag, separator, records.
-template <typename T, typename Emit>
-std::string Page(const std::vector<const T*>& rows, size_t offset, size_t count, char kind,
-                 const std::string& query, Emit emit) {
-  const size_t end = std::min(rows.size(), offset + count);
-  std::string records;
-  for (size_t i = std::min(offset, end); i < end; ++i) records += emit(*rows[i]);
-  const bool more = end < rows.size();
-  return Yes(Token(kind, end, query) + "\n" + (more ? "Y" : "N") + "\n" + records);
+std::string PageAnswer(char kind, unsigned long long next, const std::string& query, bool more,
+                       const std::string& records) {
+  return Yes(Token(kind, std::to_string(next), query) + "\n" + (more ? "Y" : "N") + "\n" + records);
+}
+
+// A page of up to count records of the dates from begin to end, in the order
+// the records came, from the one numbered start on: the lists of the dates
+// are merged, so a page costs its records and the number of its dates,
+// however many records are held. Gives the numbers of the page's records,
+// the number the next page starts from and whether any records remain.
+std::vector<size_t> DatePage(const std::map<std::string, std::vector<size_t>>& byDate,
+                             const std::string& begin, const std::string& end,
+                             unsigned long long start, size_t count, unsigned long long& next,
+                             bool& more) {
+  using Run = std::pair<std::vector<size_t>::const_iterator, std::vector<size_t>::const_iterator>;
+  const auto later = [](const Run& a, const Run& b) { return *a.first > *b.first; };
+  std::priority_queue<Run, std::vector<Run>, decltype(later)> runs(later);
+  for (auto date = byDate.lower_bound(begin); date != byDate.end() && date->first <= end; ++date) {
+    const auto first = std::lower_bound(date->second.begin(), date->second.end(), start);
+    if (first != date->second.end()) runs.push({first, date->second.end()});
+  }
+  std::vector<size_t> page;
+  next = start;
+  while (page.size() < count && !runs.empty()) {
+    Run run = runs.top();
+    runs.pop();
+    page.push_back(*run.first);
+    next = *run.first + 1;
+    if (++run.first != run.second) runs.push(run);
+  }
+  more = !runs.empty();
+  if (more) next = *runs.top().first;
+  return page;
 }
 
 bool ParseCount(const std::string* text, size_t& count) {
@@ -184,19 +225,122 @@ bool ParseCount(const std::string* text, size_t& count) {
   return count >= 1;
 }
 
+// Runs each connection on a thread of its own, up to a bound; beyond it
+// connections wait for a thread to finish. A client that connects and sends
+// nothing then holds up its own thread only, until the read time-out.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  explicit ConnectionThreads(int most) : most_(most) {}
+  ~ConnectionThreads() override { shutdown(); }
+
+  void enqueue(std::function<void()> task) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    Reap();
+    if (running_ >= most_) {
+      waiting_.push_back(std::move(task));
+      return;
+    }
+    workers_.emplace_back();
+    Worker& worker = workers_.back();
+    worker.owner = this;
+    worker.task = std::move(task);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    // Small stacks, so that many connections fit a 32-bit process too.
+    pthread_attr_setstacksize(&attr, kStackBytes);
+    const int failed = pthread_create(&worker.thread, &attr, &ConnectionThreads::Run, &worker);
+    pthread_attr_destroy(&attr);
+    if (failed != 0) {
+      // No thread to be had: the connection waits for one that ends.
+      waiting_.push_back(std::move(worker.task));
+      workers_.pop_back();
+      return;
+    }
+    ++running_;
+  }
+
+  void shutdown() override {
+    std::unique_lock<std::mutex> lock(mu_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+    Reap();
+  }
+
+ private:
+  static constexpr size_t kStackBytes = 512 * 1024;
+
+  struct Worker {
+    ConnectionThreads* owner = nullptr;
+    pthread_t thread{};
+    std::function<void()> task;
+    bool done = false;
+  };
+
+  static void* Run(void* arg) {
+    Worker& worker = *static_cast<Worker*>(arg);
+    ConnectionThreads& self = *worker.owner;
+    for (;;) {
+      worker.task();
+      std::lock_guard<std::mutex> lock(self.mu_);
+      if (self.waiting_.empty()) {
+        worker.task = nullptr;
+        worker.done = true;
+        --self.running_;
+        self.idle_.notify_all();
+        return nullptr;
+      }
+      worker.task = std::move(self.waiting_.front());
+      self.waiting_.pop_front();
+    }
+  }
+
+  // Joins the threads that have ended. Called with mu_ held; a thread that
+  // has marked itself done takes no lock again.
+  void Reap() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (!it->done) {
+        ++it;
+        continue;
+      }
+      pthread_join(it->thread, nullptr);
+      it = workers_.erase(it);
+    }
+  }
+
+  const int most_;
+  std::mutex mu_;
+  std::condition_variable idle_;
+  std::list<Worker> workers_;
+  std::deque<std::function<void()>> waiting_;
+  int running_ = 0;
+};
+
 }  // namespace
 
 PaymentServer::PaymentServer(X509* cert, EVP_PKEY* key)
     : http_(std::make_unique<httplib::SSLServer>(cert, key)),
       port_(0),
+      listening_(-1),
       stopping_(false),
+      nextUnsettled_(0),
+      recordedBytes_(0),
       nextClientNo_(3000000001ULL),
       nextSerial_(std::random_device{}()),
-      nextRefundSerial_(800000001ULL) {
+      nextRefundSerial_(900001001ULL) {
   if (!http_->is_valid()) throw std::runtime_error("cannot set up TLS for the payment server");
   // Without it the answer waits behind the session tickets for the client's
   // delayed acknowledgement: some 40 ms per command.
   http_->set_tcp_nodelay(true);
+  http_->set_payload_max_length(kMaxBodyBytes);
+  // The listening socket is kept so that Start can give it a longer queue of
+  // connections than the five httplib asks for: with that, a burst of
+  // connections fills the queue and the next client waits a second or more
+  // for its connection to be taken.
+  http_->set_socket_options([this](int socket) {
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    listening_ = socket;
+  });
+  http_->new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
   http_->Post(".*",
               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
 }
@@ -210,6 +354,7 @@ int PaymentServer::Start(const std::string& host, int port) {
     port_ = http_->bind_to_port(host, port) ? port : -1;
   }
   if (port_ <= 0) throw std::runtime_error("cannot listen on " + host);
+  if (listen(listening_, kListenQueue) != 0) throw std::runtime_error("cannot listen on " + host);
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   // httplib ignores a stop() that comes before its loop runs.
   while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -233,19 +378,30 @@ void PaymentServer::AddMerchant(const Merchant& merchant) {
   merchants_.push_back(merchant);
 }
 
+void PaymentServer::IndexSettled(size_t i) {
+  const SettledOrder& o = settled_[i];
+  Index& index = index_[o.coNo];
+  index.settledByTradeDate[o.tradeDate].push_back(i);
+  index.settledBySettleDate[o.processDate].push_back(i);
+}
+
 void PaymentServer::AddSettled(const SettledOrder& order) {
   std::lock_guard<std::mutex> lock(mu_);
   settled_.push_back(order);
+  IndexSettled(settled_.size() - 1);
 }
 
 void PaymentServer::AddUnsettled(const UnsettledOrder& order) {
   std::lock_guard<std::mutex> lock(mu_);
-  unsettled_.push_back(order);
+  const unsigned long long number = nextUnsettled_++;
+  unsettled_.emplace(number, order);
+  index_[order.coNo].unsettled.insert(number);
 }
 
 void PaymentServer::AddRefund(const RefundRecord& refund) {
   std::lock_guard<std::mutex> lock(mu_);
   refunds_.push_back(refund);
+  index_[refund.coNo].refunds[refund.refundDate].push_back(refunds_.size() - 1);
 }
 
 void PaymentServer::LoadFile(const std::string& path) {
@@ -297,9 +453,14 @@ void PaymentServer::Script(const std::string& command, const ScriptedAnswer& ans
   scripts_[command].push_back(answer);
 }
 
+void PaymentServer::ClearScripts() {
+  std::lock_guard<std::mutex> lock(mu_);
+  scripts_.clear();
+}
+
 std::vector<RecordedRequest> PaymentServer::Requests() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return requests_;
+  return std::vector<RecordedRequest>(requests_.begin(), requests_.end());
 }
 
 std::vector<RecordedRequest> PaymentServer::Requests(const std::string& command) const {
@@ -314,7 +475,12 @@ std::vector<RecordedRequest> PaymentServer::Requests(const std::string& command)
 void PaymentServer::ClearRequests() {
   std::lock_guard<std::mutex> lock(mu_);
   requests_.clear();
+  recordedBytes_ = 0;
 }
+
+long PaymentServer::Handshakes() const { return SSL_CTX_sess_accept_good(http_->ssl_context()); }
+
+long PaymentServer::ResumedHandshakes() const { return SSL_CTX_sess_hits(http_->ssl_context()); }
 
 std::vector<SettledOrder> PaymentServer::Settled() const {
   std::lock_guard<std::mutex> lock(mu_);
@@ -323,12 +489,26 @@ std::vector<SettledOrder> PaymentServer::Settled() const {
 
 std::vector<UnsettledOrder> PaymentServer::Unsettled() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return unsettled_;
+  std::vector<UnsettledOrder> out;
+  for (const auto& numbered : unsettled_) out.push_back(numbered.second);
+  return out;
 }
 
 std::vector<RefundRecord> PaymentServer::Refunds() const {
   std::lock_guard<std::mutex> lock(mu_);
   return refunds_;
+}
+
+// Called with mu_ held. The oldest requests go first when either bound is
+// passed.
+void PaymentServer::Record(RecordedRequest record) {
+  recordedBytes_ += record.body.size();
+  requests_.push_back(std::move(record));
+  while (!requests_.empty() &&
+         (requests_.size() > kMaxRecordedRequests || recordedBytes_ > kMaxRecordedBytes)) {
+    recordedBytes_ -= requests_.front().body.size();
+    requests_.pop_front();
+  }
 }
 
 void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) {
@@ -346,14 +526,15 @@ void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) 
     record.headers.insert(h);
   }
   record.body = req.body;
+  const std::string command = record.command;
 
   std::unique_lock<std::mutex> lock(mu_);
-  requests_.push_back(record);
+  Record(std::move(record));
   if (q == std::string::npos || req.target.substr(0, q) != kPath) {
     res.status = 404;
     return;
   }
-  auto script = scripts_.find(record.command);
+  auto script = scripts_.find(command);
   if (script != scripts_.end() && !script->second.empty()) {
     const ScriptedAnswer answer = script->second.front();
     script->second.pop_front();
@@ -381,7 +562,7 @@ void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) 
       fields.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
   }
-  res.set_content(Answer(record.command, fields), kContentType);
+  res.set_content(Answer(command, fields), kContentType);
 }
 
 const Merchant* PaymentServer::FindMerchant(const std::string& coNo) const {
@@ -478,21 +659,24 @@ std::string PaymentServer::SettledPage(const Merchant& merchant, const Fields& f
   const int recordType = (*type)[0] - '0';
   const bool bySettleDate = recordType == 1 || recordType == 3;
   const bool withSerial = recordType >= 2;
-  std::vector<const SettledOrder*> rows;
-  for (const SettledOrder& o : settled_) {
-    const std::string& date = bySettleDate ? o.processDate : o.tradeDate;
-    if (o.coNo == merchant.coNo && date >= *begin && date <= *end) rows.push_back(&o);
-  }
   const std::string query = *type + "/" + *begin + "/" + *end;
-  size_t offset = 0;
-  if (!ParseToken(PercentDecode(*pos), 'S', query, offset)) return No(kBadPosition);
-  return Page(rows, offset, count, 'S', query, [&](const SettledOrder& o) {
-    std::string out =
-        Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
-    out += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
-    if (withSerial) out += Lines({o.bankSerialNo});
-    return out;
-  });
+  std::string cursor;
+  unsigned long long start = 0;
+  if (!ParseToken(PercentDecode(*pos), 'S', query, cursor) || !ParseCursor(cursor, start)) {
+    return No(kBadPosition);
+  }
+  const Index& index = index_[merchant.coNo];
+  unsigned long long next = 0;
+  bool more = false;
+  std::string records;
+  for (size_t i : DatePage(bySettleDate ? index.settledBySettleDate : index.settledByTradeDate,
+                           *begin, *end, start, count, next, more)) {
+    const SettledOrder& o = settled_[i];
+    records += Lines({o.tradeDate, o.processDate, o.amount, o.billNo, o.status, o.cardType, o.fee});
+    records += bySettleDate ? Lines({o.merchantPara}) : Lines({o.bankAcceptDate, o.bankAcceptTime});
+    if (withSerial) records += Lines({o.bankSerialNo});
+  }
+  return PageAnswer('S', next, query, more, records);
 }
 
 std::string PaymentServer::UnsettledPage(const Merchant& merchant, const Fields& fields) {
@@ -500,15 +684,23 @@ std::string PaymentServer::UnsettledPage(const Merchant& merchant, const Fields&
   size_t count = 0;
   if (pos == nullptr) return No(kMissingField);
   if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
-  std::vector<const UnsettledOrder*> rows;
-  for (const UnsettledOrder& o : unsettled_) {
-    if (o.coNo == merchant.coNo) rows.push_back(&o);
+  std::string cursor;
+  unsigned long long start = 0;
+  if (!ParseToken(PercentDecode(*pos), 'U', "all", cursor) || !ParseCursor(cursor, start)) {
+    return No(kBadPosition);
   }
-  size_t offset = 0;
-  if (!ParseToken(PercentDecode(*pos), 'U', "all", offset)) return No(kBadPosition);
-  return Page(rows, offset, count, 'U', "all", [](const UnsettledOrder& o) {
-    return Lines({o.tradeDate, o.amount, o.billNo, o.transSerialNo});
-  });
+  const std::set<unsigned long long>& numbers = index_[merchant.coNo].unsettled;
+  auto it = numbers.lower_bound(start);
+  unsigned long long next = start;
+  std::string records;
+  for (size_t n = 0; n < count && it != numbers.end(); ++n, ++it) {
+    const UnsettledOrder& o = unsettled_.at(*it);
+    records += Lines({o.tradeDate, o.amount, o.billNo, o.transSerialNo});
+    next = *it + 1;
+  }
+  const bool more = it != numbers.end();
+  if (more) next = *it;
+  return PageAnswer('U', next, "all", more, records);
 }
 
 std::string PaymentServer::RefundPage(const Merchant& merchant, const Fields& fields) {
@@ -518,20 +710,22 @@ std::string PaymentServer::RefundPage(const Merchant& merchant, const Fields& fi
   size_t count = 0;
   if (begin == nullptr || end == nullptr || pos == nullptr) return No(kMissingField);
   if (!ParseCount(Field(fields, "Count"), count)) return No(kBadCount);
-  std::vector<const RefundRecord*> rows;
-  for (const RefundRecord& r : refunds_) {
-    if (r.coNo == merchant.coNo && r.refundDate >= *begin && r.refundDate <= *end) {
-      rows.push_back(&r);
-    }
-  }
   const std::string query = *begin + "/" + *end;
-  size_t offset = 0;
-  if (!ParseToken(PercentDecode(*pos), 'F', query, offset)) return No(kBadPosition);
-  return Page(rows, offset, count, 'F', query, [](const RefundRecord& r) {
-    return Lines({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
-                  r.feeAmount, r.bankAcceptDate, r.bankAcceptTime, r.operatorNo, r.refundDate,
-                  r.refundTime, r.refundDesc});
-  });
+  std::string cursor;
+  unsigned long long start = 0;
+  if (!ParseToken(PercentDecode(*pos), 'F', query, cursor) || !ParseCursor(cursor, start)) {
+    return No(kBadPosition);
+  }
+  unsigned long long next = 0;
+  bool more = false;
+  std::string records;
+  for (size_t i : DatePage(index_[merchant.coNo].refunds, *begin, *end, start, count, next, more)) {
+    const RefundRecord& r = refunds_[i];
+    records += Lines({r.refundSerialNo, r.billNo, r.refNo, r.billDate, r.currency, r.refundAmount,
+                      r.feeAmount, r.bankAcceptDate, r.bankAcceptTime, r.operatorNo, r.refundDate,
+                      r.refundTime, r.refundDesc});
+  }
+  return PageAnswer('F', next, query, more, records);
 }
 
 std::string PaymentServer::SingleOrder(const Merchant& merchant, const Fields& fields) {
@@ -551,7 +745,8 @@ std::string PaymentServer::SingleOrder(const Merchant& merchant, const Fields& f
       return Yes(out);
     }
   }
-  for (const UnsettledOrder& o : unsettled_) {
+  for (const auto& numbered : unsettled_) {
+    const UnsettledOrder& o = numbered.second;
     if (o.coNo == merchant.coNo && o.tradeDate == *date && o.billNo == *billNo) {
       // "9": paid and not yet settled.
       std::string out = Lines({o.billNo, o.tradeDate, o.amount, "9", ""});
@@ -573,11 +768,14 @@ std::string PaymentServer::Settle(const Merchant& merchant, const Fields& fields
     return No(kMissingField);
   }
   if (*coNo != merchant.coNo) return No(kNoSuchOrder);
-  auto it = std::find_if(unsettled_.begin(), unsettled_.end(), [&](const UnsettledOrder& o) {
-    return o.coNo == merchant.coNo && o.billNo == *billNo && o.transSerialNo == *refNo;
+  std::set<unsigned long long>& numbers = index_[merchant.coNo].unsettled;
+  const auto number = std::find_if(numbers.begin(), numbers.end(), [&](unsigned long long n) {
+    const UnsettledOrder& o = unsettled_.at(n);
+    return o.billNo == *billNo && o.transSerialNo == *refNo;
   });
-  if (it == unsettled_.end()) return No(kNoSuchOrder);
-  const long long full = Cents(it->amount);
+  if (number == numbers.end()) return No(kNoSuchOrder);
+  const auto it = unsettled_.find(*number);
+  const long long full = Cents(it->second.amount);
   long long amount = full;
   std::string status;
   if (part) {
@@ -592,19 +790,22 @@ std::string PaymentServer::Settle(const Merchant& merchant, const Fields& fields
   } else {
     return No(kWrongState);
   }
+  const UnsettledOrder& paid = it->second;
   SettledOrder done;
-  done.coNo = it->coNo;
-  done.tradeDate = it->tradeDate;
+  done.coNo = paid.coNo;
+  done.tradeDate = paid.tradeDate;
   done.processDate = Now("%Y%m%d");
-  done.amount = status == "1" ? it->amount : Amount(amount);
-  done.billNo = it->billNo;
+  done.amount = status == "1" ? paid.amount : Amount(amount);
+  done.billNo = paid.billNo;
   done.status = status;
   done.cardType = "02";
   done.fee = Amount(amount * 6 / 1000);  // 0.6 per cent, cut to the cent
-  done.bankAcceptDate = it->tradeDate;
+  done.bankAcceptDate = paid.tradeDate;
   done.bankAcceptTime = "120000";
-  done.bankSerialNo = it->transSerialNo;
+  done.bankSerialNo = paid.transSerialNo;
   settled_.push_back(done);
+  IndexSettled(settled_.size() - 1);
+  numbers.erase(number);
   unsettled_.erase(it);
   return Yes("");
 }
@@ -654,8 +855,9 @@ std::string PaymentServer::Refund(const Merchant& merchant, const Session& sessi
   r.refundDate = r.bankAcceptDate;
   r.refundTime = r.bankAcceptTime;
   r.refundDesc = *desc;
-  refunds_.push_back(r);
   it->status = "3";
+  refunds_.push_back(r);
+  index_[merchant.coNo].refunds[r.refundDate].push_back(refunds_.size() - 1);
   return Yes("");
 }
 

@@ -2,15 +2,25 @@
 // own transport and logon over real TLS.
 #include "sandbox/payment-server/payment_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "client/agent.h"
+#include "client/inet_session.h"
 #include "client/status.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
@@ -186,17 +196,17 @@ struct SettleCase {
 TEST_F(ServerCommandTest, SettlePartSettleAndCancel) {
   const std::vector<SettleCase> cases = {
       {"settle", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=6224010000310001&Validate=Y", 0, "0", "260.00"},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", 0, "0", "260.00"},
       {"cancel", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000002&RefNo=6224010000310002&Validate=N", 0, "1", "19.90"},
+       "CoNo=0000549999&BillNo=0310000002&RefNo=9224010000310002&Validate=N", 0, "1", "19.90"},
       {"part amount too large", "DirectSettlePartOrder",
-       "CoNo=0000549999&BillNo=0311000001&RefNo=6224010000311001&PartAmount=720.01", 99, nullptr,
+       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=720.01", 99, nullptr,
        nullptr},
       {"part", "DirectSettlePartOrder",
-       "CoNo=0000549999&BillNo=0311000001&RefNo=6224010000311001&PartAmount=500.5", 0, "2",
+       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=500.5", 0, "2",
        "500.50"},
       {"already settled", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=6224010000310001&Validate=Y", 99, nullptr, nullptr},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", 99, nullptr, nullptr},
       {"wrong reference", "DirectSettleOrder",
        "CoNo=0000549999&BillNo=0310000001&RefNo=1&Validate=Y", 99, nullptr, nullptr},
   };
@@ -245,6 +255,134 @@ TEST_F(ServerCommandTest, ExpiredSessionsAnswerR) {
   EXPECT_NE(agent.SerialNo, old);
   ASSERT_GE(server_->Requests().size(), 2u);
   EXPECT_EQ(server_->Requests()[1].command, "DirectEnter");
+}
+
+// A request that goes out on the client library's own transport.
+int PostBody(const std::string& host, int port, const std::string& body, std::string& answer) {
+  melvane::CInetSession session("", std::to_string(port), 1);
+  return session.PostCommand(host, "Corvina/BaseHttp.dll?DirectEnter", body, answer);
+}
+
+TEST_F(PaymentServerTest, IdleConnectionsHoldUpNoOneElse) {
+  // Connections that never start their handshake, more than any pool of
+  // threads the server might have had.
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    idle.push_back(fd);
+  }
+  std::string answer;
+  EXPECT_EQ(PostBody("127.0.0.1", server_->port(), "", answer), 1) << answer;
+  // Served while every idle connection is still waiting: none of them has
+  // been given up (read to its end) to make room.
+  for (int fd : idle) {
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    close(fd);
+  }
+}
+
+TEST_F(PaymentServerTest, BodiesOverTheLimitAreRefusedAndTheRecordIsBounded) {
+  std::string answer;
+  EXPECT_EQ(PostBody("127.0.0.1", server_->port(),
+                     std::string(PaymentServer::kMaxBodyBytes + 1, 'x'), answer),
+            0);
+  EXPECT_EQ(answer, "Request Failured with code: 413");
+  EXPECT_TRUE(server_->Requests().empty());
+
+  const size_t large = PaymentServer::kMaxBodyBytes;
+  const size_t kept = PaymentServer::kMaxRecordedBytes / large;
+  for (size_t i = 0; i < kept + 4; ++i) {
+    ASSERT_EQ(PostBody("127.0.0.1", server_->port(), std::string(large, 'a' + i % 26), answer), 1)
+        << answer;
+  }
+  const std::vector<RecordedRequest> requests = server_->Requests();
+  ASSERT_EQ(requests.size(), kept);
+  // The latest, oldest first.
+  EXPECT_EQ(requests.front().body[0], 'a' + 4 % 26);
+  EXPECT_EQ(requests.back().body[0], static_cast<char>('a' + (kept + 3) % 26));
+}
+
+// The program, in a process of its own, whose memory is read from outside.
+class ServerProgram {
+ public:
+  ServerProgram() {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    // Under AddressSanitizer freed memory is held back a while; let it go
+    // soon, so that what is measured is what the server keeps.
+    std::string asan = "ASAN_OPTIONS=quarantine_size_mb=4";
+    if (const char* old = getenv("ASAN_OPTIONS")) asan += std::string(":") + old;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      putenv(asan.data());
+      execl(PAYMENT_SERVER, PAYMENT_SERVER, "--host", "127.0.0.1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[512];
+    while (std::fgets(line, sizeof(line), lines) != nullptr) {
+      int port = 0;
+      char path[400];
+      if (std::sscanf(line, "payment server listening on https://127.0.0.1:%d/", &port) == 1) {
+        port_ = port;
+      } else if (std::sscanf(line, "trust it with SSL_CERT_FILE=%399s", path) == 1) {
+        caFile_ = path;
+      } else if (std::strncmp(line, "signed sample notification:", 27) == 0) {
+        break;
+      }
+    }
+    std::fclose(lines);
+    if (port_ == 0 || caFile_.empty()) throw std::runtime_error("the server did not start");
+  }
+  ~ServerProgram() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  int port() const { return port_; }
+  const std::string& caFile() const { return caFile_; }
+  // The most memory the process has held so far, in bytes.
+  long PeakMemory() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024;
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  std::string caFile_;
+};
+
+TEST(ServerMemoryTest, StaysBoundedUnderAStreamOfLargeRequests) {
+  ServerProgram server;
+  EnvironmentSetting certFile("SSL_CERT_FILE", server.caFile().c_str());
+  EnvironmentSetting noProxy("NO_PROXY", "127.0.0.0/8");
+  std::string answer;
+  ASSERT_EQ(PostBody("127.0.0.1", server.port(), "", answer), 1) << answer;
+  const long before = server.PeakMemory();
+  ASSERT_GT(before, 0);
+  // 96 MB in bodies as large as taken, and as many again refused.
+  const std::string body(PaymentServer::kMaxBodyBytes, 'x');
+  const std::string tooLarge(PaymentServer::kMaxBodyBytes + 1, 'x');
+  for (int i = 0; i < 96; ++i) {
+    ASSERT_EQ(PostBody("127.0.0.1", server.port(), body, answer), 1) << answer;
+    ASSERT_EQ(PostBody("127.0.0.1", server.port(), tooLarge, answer), 0);
+  }
+  const long grown = server.PeakMemory() - before;
+  EXPECT_LT(grown, 48L << 20) << "the server grew by " << (grown >> 20) << " MB";
 }
 
 TEST(ServerDataTest, BadLinesAreNamed) {

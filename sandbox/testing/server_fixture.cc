@@ -17,8 +17,29 @@ namespace {
 TestCa* g_ca = nullptr;
 std::string g_dir;
 std::string g_caFile;
+EnvironmentSetting* g_certFile = nullptr;
+EnvironmentSetting* g_noProxy = nullptr;
 
 }  // namespace
+
+EnvironmentSetting::EnvironmentSetting(const char* name, const char* value) : name_(name) {
+  const char* old = getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+EnvironmentSetting::~EnvironmentSetting() {
+  if (had_) {
+    setenv(name_.c_str(), old_.c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
 
 void PaymentServerTest::SetUpTestSuite() {
   g_ca = new TestCa();
@@ -27,17 +48,23 @@ void PaymentServerTest::SetUpTestSuite() {
   g_dir = dir;
   g_caFile = g_dir + "/ca.pem";
   g_ca->WriteCert(g_caFile);
-  setenv("SSL_CERT_FILE", g_caFile.c_str(), 1);
+  g_certFile = new EnvironmentSetting("SSL_CERT_FILE", g_caFile.c_str());
   // A proxy named in the environment must not carry loopback traffic away.
-  setenv("NO_PROXY", "127.0.0.0/8,localhost", 1);
+  g_noProxy = new EnvironmentSetting("NO_PROXY", "127.0.0.0/8,localhost");
 }
 
 void PaymentServerTest::TearDownTestSuite() {
+  delete g_noProxy;
+  g_noProxy = nullptr;
+  delete g_certFile;
+  g_certFile = nullptr;
   unlink(g_caFile.c_str());
   rmdir(g_dir.c_str());
   delete g_ca;
   g_ca = nullptr;
 }
+
+const std::string& PaymentServerTest::CaFile() { return g_caFile; }
 
 const TestCa& PaymentServerTest::Ca() { return *g_ca; }
 

@@ -1,6 +1,8 @@
 // A test fixture that runs a stand-in payment server over real TLS on
 // 127.0.0.1 for each test, with a throw-away authority that the process
-// trusts through SSL_CERT_FILE, and one merchant ready to log on.
+// trusts through SSL_CERT_FILE, and one merchant ready to log on. What it
+// sets up it takes down again: the server after each test, the authority and
+// the environment after the suite.
 #ifndef SANDBOX_TESTING_SERVER_FIXTURE_H_
 #define SANDBOX_TESTING_SERVER_FIXTURE_H_
 
@@ -16,6 +18,21 @@ namespace sandbox {
 // The merchant every fixture's server knows.
 extern const Merchant kMerchant;
 
+// Sets (or, with a null value, removes) an environment variable for as long
+// as it lives, then puts back what was there.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const char* value);
+  ~EnvironmentSetting();
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 class PaymentServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -23,8 +40,10 @@ class PaymentServerTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The authority that signs every certificate of the run.
+  // The authority that signs every certificate of the run, and the file the
+  // process trusts it through.
   static const TestCa& Ca();
+  static const std::string& CaFile();
 
   // Another server over the same authority, for tests that need a second
   // one (another address, an expired certificate); started at once.

@@ -1,7 +1,9 @@
 // A stand-in payment server with the library set to it and logged on as its
-// merchant, for tests that call the exports of the shared library.
-#ifndef CLIENT_LOGGED_ON_FIXTURE_H_
-#define CLIENT_LOGGED_ON_FIXTURE_H_
+// merchant, for tests that call the exports of the shared library. It logs
+// off again after each test, so the next test of the process starts logged
+// off as this one did.
+#ifndef SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
+#define SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
 
 #include <string>
 #include <vector>
@@ -10,9 +12,9 @@
 #include "melvane.h"
 #include "sandbox/testing/server_fixture.h"
 
-namespace melvane {
+namespace sandbox {
 
-class LoggedOnTest : public sandbox::PaymentServerTest {
+class LoggedOnTest : public PaymentServerTest {
  protected:
   void SetUp() override {
     PaymentServerTest::SetUp();
@@ -20,10 +22,15 @@ class LoggedOnTest : public sandbox::PaymentServerTest {
     LogOn();
   }
 
+  void TearDown() override {
+    server_->ClearScripts();
+    const int status = Logout();
+    EXPECT_TRUE(status == 0 || status == 3) << "cannot log off: " << GetLastErr(status);
+    PaymentServerTest::TearDown();
+  }
+
   void LogOn() {
-    ASSERT_EQ(LoginC(sandbox::kMerchant.branchId.c_str(), sandbox::kMerchant.coNo.c_str(),
-                     sandbox::kMerchant.pwd.c_str()),
-              0)
+    ASSERT_EQ(LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), 0)
         << GetLastErr(4);
     session_ = LastLogonSession();
     server_->ClearRequests();
@@ -32,7 +39,7 @@ class LoggedOnTest : public sandbox::PaymentServerTest {
   // "ClientNo=...&SerialNo=..." of the last logon request the server
   // received, as the library then sends them at the front of its requests.
   std::string LastLogonSession() const {
-    const std::vector<sandbox::RecordedRequest> logons = server_->Requests("DirectLogonC");
+    const std::vector<RecordedRequest> logons = server_->Requests("DirectLogonC");
     if (logons.empty()) return "";
     const std::string& body = logons.back().body;
     return body.substr(body.find("ClientNo="));
@@ -41,13 +48,13 @@ class LoggedOnTest : public sandbox::PaymentServerTest {
   // The bodies of every request of command, in order.
   std::vector<std::string> Bodies(const std::string& command) const {
     std::vector<std::string> bodies;
-    for (const sandbox::RecordedRequest& r : server_->Requests(command)) bodies.push_back(r.body);
+    for (const RecordedRequest& r : server_->Requests(command)) bodies.push_back(r.body);
     return bodies;
   }
 
   // Answers the next request of command with body instead of the server.
   void Answer(const std::string& command, const std::string& body, int status = 200) {
-    sandbox::ScriptedAnswer answer;
+    ScriptedAnswer answer;
     answer.body = body;
     answer.status = status;
     server_->Script(command, answer);
@@ -65,6 +72,6 @@ inline std::string Take(char* buffer) {
   return text;
 }
 
-}  // namespace melvane
+}  // namespace sandbox
 
-#endif  // CLIENT_LOGGED_ON_FIXTURE_H_
+#endif  // SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -97,6 +98,16 @@ struct RecordedRequest {
 
 class PaymentServer {
  public:
+  // What the server takes and keeps, whatever its clients send: a larger
+  // body is answered with status 413 and not kept; Requests() holds the
+  // latest requests only, within both bounds.
+  static constexpr size_t kMaxBodyBytes = 1 << 20;
+  static constexpr size_t kMaxRecordedRequests = 4096;
+  static constexpr size_t kMaxRecordedBytes = 16 << 20;  // of the recorded bodies together
+  // Connections served at once, each on a thread of its own, so that clients
+  // that connect and send nothing hold up no one else; more wait their turn.
+  static constexpr int kMaxConnections = 256;
+
   // The server presents cert and key (it takes its own references).
   PaymentServer(X509* cert, EVP_PKEY* key);
   ~PaymentServer();
@@ -125,10 +136,18 @@ class PaymentServer {
   // The next request of command gets answer instead of the server's own;
   // several calls queue answers in order.
   void Script(const std::string& command, const ScriptedAnswer& answer);
+  // Drops the answers scripted and not yet given.
+  void ClearScripts();
 
+  // The requests received, oldest first, within the bounds above.
   std::vector<RecordedRequest> Requests() const;
   std::vector<RecordedRequest> Requests(const std::string& command) const;
   void ClearRequests();
+
+  // TLS handshakes completed so far, and how many of them resumed an earlier
+  // session instead of checking a certificate afresh.
+  long Handshakes() const;
+  long ResumedHandshakes() const;
 
   std::vector<SettledOrder> Settled() const;
   std::vector<UnsettledOrder> Unsettled() const;
@@ -153,21 +172,39 @@ class PaymentServer {
   std::string Settle(const Merchant& merchant, const Fields& fields, bool part);
   std::string Refund(const Merchant& merchant, const Session& session, const Fields& fields);
   const Merchant* FindMerchant(const std::string& coNo) const;
+  void Record(RecordedRequest record);
+
+  // The numbers of records (their places in settled_ or refunds_) by date,
+  // each date's in the order the records came.
+  using ByDate = std::map<std::string, std::vector<size_t>>;
+  // Each merchant's records as its pages read them, so that a page is found
+  // and read without looking at any other record.
+  struct Index {
+    ByDate settledByTradeDate;
+    ByDate settledBySettleDate;
+    std::set<unsigned long long> unsettled;  // by their number
+    ByDate refunds;                          // by refund date
+  };
+  void IndexSettled(size_t i);
 
   std::unique_ptr<httplib::SSLServer> http_;
   std::thread thread_;
   int port_;
+  int listening_;  // the listening socket, once made
 
   mutable std::mutex mu_;
   std::condition_variable stopping_cv_;
   bool stopping_;
   std::vector<Merchant> merchants_;
-  std::vector<SettledOrder> settled_;
-  std::vector<UnsettledOrder> unsettled_;
-  std::vector<RefundRecord> refunds_;
+  std::vector<SettledOrder> settled_;                       // only ever added to
+  std::map<unsigned long long, UnsettledOrder> unsettled_;  // by their number, as they came
+  unsigned long long nextUnsettled_;
+  std::vector<RefundRecord> refunds_;        // only ever added to
+  std::map<std::string, Index> index_;       // by merchant number
   std::map<std::string, Session> sessions_;  // by client number
   std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
-  std::vector<RecordedRequest> requests_;
+  std::deque<RecordedRequest> requests_;
+  size_t recordedBytes_;
   unsigned long long nextClientNo_;
   unsigned long long nextSerial_;
   unsigned long long nextRefundSerial_;

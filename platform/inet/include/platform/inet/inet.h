@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,6 +31,37 @@ enum class AccessType {
   kProxy,      // the named proxy, for every host
 };
 
+// What the requests of a process may share: the trusted authorities, read
+// once (and again when their setting changes: SSL_CERT_FILE, or the system's
+// bundle when it is unset), and the TLS sessions of earlier connections, so
+// that a later connection to the same host and port resumes its handshake
+// instead of making a full one. Every request still opens and closes a
+// connection of its own, and certificates and host names are still checked
+// whenever a handshake is made; sessions made under other authorities are
+// forgotten when the authorities are read again. Not for requests on several
+// threads at once.
+class TlsCache {
+ public:
+  TlsCache();
+  ~TlsCache();
+
+  TlsCache(const TlsCache&) = delete;
+  TlsCache& operator=(const TlsCache&) = delete;
+
+  // Forgets the authorities and the sessions.
+  void Clear();
+
+  struct State;
+
+ private:
+  friend class Request;
+  // Made on first use; the authorities read again when caFile (or caPath) is
+  // another or the file has changed. Throws Error when they cannot be read.
+  State& Ready(const std::string& caFile, const std::string& caPath);
+
+  std::unique_ptr<State> state_;
+};
+
 struct SessionOptions {
   std::string agent;  // sent as the User-Agent
   AccessType access = AccessType::kPreconfig;
@@ -38,6 +70,7 @@ struct SessionOptions {
   long sendTimeoutMs = 0;     // longest wait for the peer to take data
   long receiveTimeoutMs = 0;  // longest wait for the peer to send data
   int connectRetries = 0;     // further attempts when no connection can be made
+  TlsCache* tls = nullptr;    // shared with other requests; null: each request on its own
 };
 
 class Session {

@@ -1,6 +1,5 @@
-#include "client/test_keys.h"
+#include "sandbox/testing/test_keys.h"
 
-#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -9,8 +8,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace melvane {
-namespace testing {
+#include "platform/openssl/library_context.h"
+
+namespace sandbox {
 
 // "付款请求已被银行接受." in GBK.
 const char kSampleNotificationData[] =
@@ -20,28 +20,25 @@ const char kSampleNotificationData[] =
 TestKeyPair::TestKeyPair(unsigned bits) : pkey_(EVP_RSA_gen(bits)) {
   if (pkey_ == nullptr) throw std::runtime_error("RSA key generation failed");
   unsigned char* out = nullptr;
-  const int n = i2d_PUBKEY(pkey_, &out);
+  const int n = i2d_PUBKEY(pkey_.get(), &out);
   if (n <= 0) throw std::runtime_error("public key encoding failed");
   der_.assign(out, out + n);
   OPENSSL_free(out);
 }
 
-TestKeyPair::~TestKeyPair() { EVP_PKEY_free(pkey_); }
+TestKeyPair::~TestKeyPair() = default;
 
 Bytes TestKeyPair::Sign(const std::string& data) const {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const ossl::Ptr<EVP_MD_CTX> context(EVP_MD_CTX_new());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   size_t length = 0;
-  Bytes signature;
-  if (EVP_DigestSignInit(context, nullptr, EVP_sha1(), nullptr, pkey_) == 1 &&
-      EVP_DigestSign(context, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()),
-                     data.size()) == 1) {
-    signature.resize(length);
-    if (EVP_DigestSign(context, signature.data(), &length,
-                       reinterpret_cast<const unsigned char*>(data.data()), data.size()) != 1)
-      signature.clear();
-  }
-  EVP_MD_CTX_free(context);
-  if (signature.empty()) throw std::runtime_error("signing failed");
+  if (context == nullptr ||
+      EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, pkey_.get()) != 1 ||
+      EVP_DigestSign(context.get(), nullptr, &length, bytes, data.size()) != 1)
+    throw std::runtime_error("signing failed");
+  Bytes signature(length);
+  if (EVP_DigestSign(context.get(), signature.data(), &length, bytes, data.size()) != 1)
+    throw std::runtime_error("signing failed");
   signature.resize(length);
   return signature;
 }
@@ -72,22 +69,17 @@ Bytes Rc4OfMd5(const std::string& keyText, const Bytes& data) {
   unsigned digestLength = 0;
   if (EVP_Digest(keyText.data(), keyText.size(), digest, &digestLength, EVP_md5(), nullptr) != 1)
     throw std::runtime_error("MD5 failed");
-  // RC4 is in the legacy provider; the test loads it into a context of its own.
-  OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
-  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(context, "legacy");
-  EVP_CIPHER* rc4 = EVP_CIPHER_fetch(context, "RC4", nullptr);
-  EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+  // RC4 is in the legacy provider, which only a library context of our own loads.
+  static const ossl::LibraryContext library;
+  const ossl::Ptr<EVP_CIPHER> rc4(EVP_CIPHER_fetch(library.get(), "RC4", nullptr));
+  const ossl::Ptr<EVP_CIPHER_CTX> cipher(EVP_CIPHER_CTX_new());
   Bytes out(data.size() + 1);
   int n = 0;
-  const bool ok =
-      rc4 != nullptr && cipher != nullptr &&
-      EVP_EncryptInit_ex2(cipher, rc4, digest, nullptr, nullptr) == 1 &&
-      EVP_EncryptUpdate(cipher, out.data(), &n, data.data(), static_cast<int>(data.size())) == 1;
-  EVP_CIPHER_CTX_free(cipher);
-  EVP_CIPHER_free(rc4);
-  if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
-  OSSL_LIB_CTX_free(context);
-  if (!ok) throw std::runtime_error("RC4 failed");
+  if (rc4 == nullptr || cipher == nullptr ||
+      EVP_EncryptInit_ex2(cipher.get(), rc4.get(), digest, nullptr, nullptr) != 1 ||
+      EVP_EncryptUpdate(cipher.get(), out.data(), &n, data.data(), static_cast<int>(data.size())) !=
+          1)
+    throw std::runtime_error("RC4 failed");
   out.resize(static_cast<size_t>(n));
   return out;
 }
@@ -127,5 +119,4 @@ std::string TempDir::Write(const std::string& name, const Bytes& content) const 
   return path;
 }
 
-}  // namespace testing
-}  // namespace melvane
+}  // namespace sandbox

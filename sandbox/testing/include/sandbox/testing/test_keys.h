@@ -1,15 +1,16 @@
 // Test support: an RSA key pair made with OpenSSL when a test runs, its
 // public half as the bank's key file, and the bank's ways of signing.
-#ifndef CLIENT_TEST_KEYS_H_
-#define CLIENT_TEST_KEYS_H_
+#ifndef SANDBOX_TESTING_TEST_KEYS_H_
+#define SANDBOX_TESTING_TEST_KEYS_H_
 
 #include <openssl/evp.h>
 
 #include <string>
 #include <vector>
 
-namespace melvane {
-namespace testing {
+#include "platform/openssl/library_context.h"
+
+namespace sandbox {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -29,7 +30,7 @@ class TestKeyPair {
   std::string SignNotification(const std::string& data) const;
 
  private:
-  EVP_PKEY* pkey_;
+  ossl::Ptr<EVP_PKEY> pkey_;
   Bytes der_;
 };
 
@@ -62,7 +63,6 @@ Bytes Rc4OfMd5(const std::string& keyText, const Bytes& data);
 // SHA-1 of text as 40 lowercase hexadecimal digits, from OpenSSL.
 std::string Sha1Hex(const std::string& text);
 
-}  // namespace testing
-}  // namespace melvane
+}  // namespace sandbox
 
-#endif  // CLIENT_TEST_KEYS_H_
+#endif  // SANDBOX_TESTING_TEST_KEYS_H_

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the stand-in payment server with its sample data on a loopback
+# address, runs the example report against it and stops the server again.
+# Usage: run_example.sh PAYMENT_SERVER SAMPLE_DATA EXAMPLE [HOST]
+set -euo pipefail
+server=$1 data=$2 example=$3 host=${4:-127.0.0.1}
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server prints where it listens and where its files are, then serves
+# until it is stopped; its first four lines are read as they come.
+mkfifo "$work/out"
+"$server" --data "$data" --host "$host" >"$work/out" &
+pid=$!
+exec 3<"$work/out"
+port= ca= key= notification=
+for _ in 1 2 3 4; do
+  IFS= read -r line <&3 || { echo "the payment server did not start" >&2; exit 1; }
+  case $line in
+    "payment server listening on https://"*) port=${line##*:}; port=${port%/} ;;
+    "trust it with SSL_CERT_FILE="*) ca=${line#*=} ;;
+    "bank public key: "*) key=${line#*: } ;;
+    "signed sample notification: "*) notification=${line#*: } ;;
+  esac
+done
+exec 3<&-
+
+SSL_CERT_FILE=$ca NO_PROXY=127.0.0.0/8 "$example" --host "$host" --port "$port" \
+  --bank-key "$key" --notification "$notification"
