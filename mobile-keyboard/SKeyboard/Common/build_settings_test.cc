@@ -19,7 +19,7 @@ TEST(BuildSettingsTest, BankKeyComesFromTheKeyFile) {
 }
 
 TEST(BuildSettingsTest, EncryptsUnderTheBankKey) {
-  const std::u16string result = QELPasswordEncrypt::encrypt(u"123456", u"6222000000012345");
+  const std::u16string result = QELPasswordEncrypt::encrypt(u"123456", u"9222000000012345");
   ASSERT_EQ(result.size(), 172u);
   EXPECT_EQ(result.back(), u'_');
 }

@@ -76,7 +76,7 @@ TEST(PasswordEncryptionTest, SizesMarkerAndRoundTrip) {
   EXPECT_EQ(Encrypt::encryptData(Data(16, 1), u"pw", true, nullptr)->size(), 56u);
   EXPECT_EQ(Encrypt::encryptData(Data(), u"pw", nullptr)->size(), 16u);
 
-  const Data plain = Bytes("card 6222 0212 3456 7890");
+  const Data plain = Bytes("card 9222 0212 3456 7890");
   const Data tagged = *Encrypt::encryptData(plain, u"pw", true, nullptr);
   const Data untagged = *Encrypt::encryptData(plain, u"pw", false, nullptr);
   EXPECT_TRUE(Encrypt::hasZTEncryptTag(tagged));

@@ -36,8 +36,8 @@ struct BlockCase {
 
 TEST(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
   const BlockCase cases[] = {
-      {u"", u"6222000000012345", "AAA12345"},
-      {std::nullopt, u"6222000000012345", "AAA12345"},
+      {u"", u"9222000000012345", "AAA12345"},
+      {std::nullopt, u"9222000000012345", "AAA12345"},
       {u"pass123", u"12345", "AAA12345pass123"},
       {u"pass123", u"1234", "AAA11111pass123"},
       {u"pass123", std::nullopt, "AAA11111pass123"},

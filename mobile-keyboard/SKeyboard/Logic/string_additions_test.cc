@@ -17,7 +17,7 @@ using test::N;
 
 TEST(StringAdditionsTest, MasksCardNumbers) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"6222021234567890", u"6222********7890"},
+      {u"9222021234567890", u"9222********7890"},
       {u"123456789", u"1234*6789"},
       {u"12345678", u"****5678"},
       {u"123456", u"**3456"},
