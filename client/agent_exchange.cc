@@ -2,11 +2,11 @@
 // that carry the logon and log on again when the server declares it expired.
 #include <string>
 
+#include "answer.h"
 #include "client/agent.h"
-#include "client/answer.h"
 #include "client/inet_session.h"
 #include "client/status.h"
-#include "client/texts.h"
+#include "texts.h"
 
 namespace melvane {
 

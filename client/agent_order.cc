@@ -4,9 +4,9 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/result_buffer.h"
 #include "client/status.h"
-#include "client/texts.h"
+#include "result_buffer.h"
+#include "texts.h"
 
 namespace melvane {
 

@@ -4,8 +4,8 @@
 
 #include "client/agent.h"
 #include "client/status.h"
-#include "client/texts.h"
-#include "client/url_escape.h"
+#include "texts.h"
+#include "url_escape.h"
 
 namespace melvane {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/crypt_hash.h"
 #include "client/status.h"
+#include "crypt_hash.h"
 
 namespace melvane {
 

@@ -1,4 +1,4 @@
-#include "client/answer.h"
+#include "answer.h"
 
 namespace melvane {
 

@@ -1,12 +1,12 @@
-#include "client/app.h"
+#include "app.h"
 
 #include <cstdio>
 
-#include "client/crypt_hash.h"
-#include "client/crypt_key.h"
-#include "client/texts.h"
+#include "crypt_hash.h"
+#include "crypt_key.h"
 #include "platform/crypt/crypt.h"
 #include "platform/inet/inet_startup.h"
+#include "texts.h"
 
 namespace melvane {
 

@@ -1,4 +1,4 @@
-#include "client/bank_signature.h"
+#include "bank_signature.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base64.h"
 #include "client/agent.h"
-#include "client/base64.h"
-#include "client/crypt_key.h"
 #include "client/status.h"
+#include "crypt_key.h"
 
 namespace melvane {
 

@@ -1,4 +1,4 @@
-#include "client/bank_signature.h"
+#include "bank_signature.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/crypt_key.h"
 #include "client/status.h"
+#include "crypt_key.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/test_keys.h"
 

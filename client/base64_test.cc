@@ -1,4 +1,4 @@
-#include "client/base64.h"
+#include "base64.h"
 
 #include <cstring>
 #include <string>

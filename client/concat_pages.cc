@@ -1,10 +1,10 @@
-#include "client/concat_pages.h"
+#include "concat_pages.h"
 
 #include <string>
 
-#include "client/app.h"
-#include "client/result_buffer.h"
+#include "app.h"
 #include "client/status.h"
+#include "result_buffer.h"
 
 namespace melvane {
 

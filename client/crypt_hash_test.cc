@@ -1,4 +1,4 @@
-#include "client/crypt_hash.h"
+#include "crypt_hash.h"
 
 #include <cctype>
 #include <cstring>

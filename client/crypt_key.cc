@@ -1,11 +1,11 @@
-#include "client/crypt_key.h"
+#include "crypt_key.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
-#include "client/base64.h"
-#include "client/crypt_hash.h"
+#include "base64.h"
+#include "crypt_hash.h"
 
 namespace melvane {
 

@@ -1,10 +1,10 @@
-#include "client/crypt_key.h"
+#include "crypt_key.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "client/crypt_hash.h"
+#include "crypt_hash.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/test_keys.h"
 

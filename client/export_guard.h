@@ -11,9 +11,9 @@
 #include <new>
 #include <type_traits>
 
-#include "client/app.h"
+#include "app.h"
 #include "client/status.h"
-#include "client/texts.h"
+#include "texts.h"
 
 namespace melvane {
 

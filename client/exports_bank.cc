@@ -1,10 +1,10 @@
 // Exports for the bank's signatures and for merchant codes. They never touch
 // the error detail, and LoadKey, GenMerchantCode and checkMerchantCode need
 // no HTTP layer.
-#include "client/crypt_key.h"
-#include "client/export_guard.h"
-#include "client/merchant_code.h"
+#include "crypt_key.h"
+#include "export_guard.h"
 #include "melvane.h"
+#include "merchant_code.h"
 
 using melvane::Enter;
 using melvane::theApp;

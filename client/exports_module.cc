@@ -1,7 +1,7 @@
 // Exports of the module itself: options, error messages and result buffers.
-#include "client/export_guard.h"
-#include "client/result_buffer.h"
+#include "export_guard.h"
 #include "melvane.h"
+#include "result_buffer.h"
 
 using melvane::Enter;
 using melvane::theApp;

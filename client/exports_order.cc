@@ -1,5 +1,5 @@
 // Single-order query, settlement and cancellation exports.
-#include "client/export_guard.h"
+#include "export_guard.h"
 #include "melvane.h"
 
 using melvane::Enter;

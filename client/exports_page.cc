@@ -1,10 +1,10 @@
 // Page-by-page query exports.
 #include <string>
 
-#include "client/export_guard.h"
-#include "client/record_type.h"
-#include "client/result_buffer.h"
+#include "export_guard.h"
 #include "melvane.h"
+#include "record_type.h"
+#include "result_buffer.h"
 
 using melvane::Enter;
 using melvane::theApp;

@@ -1,10 +1,10 @@
 // Whole-range query exports.
 #include <string>
 
-#include "client/concat_pages.h"
-#include "client/export_guard.h"
-#include "client/record_type.h"
+#include "concat_pages.h"
+#include "export_guard.h"
 #include "melvane.h"
+#include "record_type.h"
 
 using melvane::concatAll;
 using melvane::concatSettled;

@@ -1,5 +1,5 @@
 // Refund export.
-#include "client/export_guard.h"
+#include "export_guard.h"
 #include "melvane.h"
 
 using melvane::Enter;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "client/texts.h"
 #include "platform/inet/inet.h"
+#include "texts.h"
 
 namespace melvane {
 

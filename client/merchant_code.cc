@@ -1,4 +1,4 @@
-#include "client/merchant_code.h"
+#include "merchant_code.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "client/crypt_key.h"
-#include "client/result_buffer.h"
+#include "crypt_key.h"
+#include "result_buffer.h"
 
 namespace melvane {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "client/crypt_hash.h"
+#include "crypt_hash.h"
 
 namespace melvane {
 

@@ -1,13 +1,13 @@
-#include "client/merchant_code.h"
+#include "merchant_code.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "client/base64.h"
-#include "client/result_buffer.h"
+#include "base64.h"
 #include "gtest/gtest.h"
+#include "result_buffer.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace melvane {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "client/texts.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
 #include "sandbox/testing/logged_on_fixture.h"
+#include "texts.h"
 
 namespace melvane {
 namespace {
@@ -263,9 +263,8 @@ TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {
   EXPECT_EQ(Take(out), "");
   const std::string front =
       session_ + "&BeginDate=20261201&EndDate=20261231&Version=1&Count=10&pos=";
-  EXPECT_EQ(
-      Bodies("DirectQueryRefundByDate"),
-      (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
+  EXPECT_EQ(Bodies("DirectQueryRefundByDate"),
+            (std::vector<std::string>{front, front + "F%20at%3D2%26q%3D20261201%2F20261231"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "client/result_buffer.h"
+#include "result_buffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

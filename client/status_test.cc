@@ -5,8 +5,8 @@
 #include <string>
 
 #include "client/agent.h"
-#include "client/texts.h"
 #include "gtest/gtest.h"
+#include "texts.h"
 
 namespace melvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "client/url_escape.h"
+#include "url_escape.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // component, against the stand-in payment server over TLS on port 443.
 #include <string>
 
-#include "com/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
 #include "platform/com/codepage.h"
+#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

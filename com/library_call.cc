@@ -1,4 +1,4 @@
-#include "com/library_call.h"
+#include "library_call.h"
 
 #include <atomic>
 #include <cstdio>

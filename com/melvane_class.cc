@@ -1,4 +1,4 @@
-#include "com/melvane_class.h"
+#include "melvane_class.h"
 
 HRESULT CMelvane::UpdateRegistry(bool doRegister) {
   return com::ThisModule().UpdateRegistryFromResource(IDR_MELVANE, doRegister);

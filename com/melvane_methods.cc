@@ -4,9 +4,9 @@
 // the result buffer into a string variant before giving it back. A failed
 // query leaves the caller's variant as it was. The methods return S_OK but
 // for want of memory: failures travel in the status.
-#include "com/library_call.h"
-#include "com/melvane_class.h"
+#include "library_call.h"
 #include "melvane.h"
+#include "melvane_class.h"
 
 using varnel::AnsiText;
 using varnel::Guarded;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "com/melvane_class.h"
+#include "melvane_class.h"
 #include "platform/com/object.h"
 #include "varnel.h"
 

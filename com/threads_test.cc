@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "com/varnel_fixture.h"
 #include "gtest/gtest.h"
+#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

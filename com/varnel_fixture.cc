@@ -1,4 +1,4 @@
-#include "com/varnel_fixture.h"
+#include "varnel_fixture.h"
 
 #include "platform/com/activation.h"
 #include "sandbox/testing/loopback.h"

@@ -24,7 +24,7 @@ string(REPEAT "0x..," 12 twelve)
 string(REGEX REPLACE "(${twelve})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from the build settings of the keyboard library; do not edit.
-#include \"mobile-keyboard/SKeyboard/Common/build_settings.h\"
+#include \"SKeyboard/Common/build_settings.h\"
 
 namespace tastra {
 

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 
 #include <cmath>
 #include <filesystem>

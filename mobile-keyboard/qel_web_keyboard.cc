@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/Logic/password_encrypt.h"
+#include "SKeyboard/Logic/string_additions.h"
+#include "SKeyboard/Logic/string_url.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
-#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
-#include "mobile-keyboard/SKeyboard/Logic/string_additions.h"
-#include "mobile-keyboard/SKeyboard/Logic/string_url.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/string16.h"

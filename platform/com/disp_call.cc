@@ -1,4 +1,4 @@
-#include "platform/com/disp_call.h"
+#include "disp_call.h"
 
 #include <ffi.h>
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <optional>
 
-#include "platform/com/registrar.h"
 #include "platform/com/resources.h"
 #include "platform/com/typelib.h"
+#include "registrar.h"
 
 namespace com {
 

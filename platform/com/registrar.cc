@@ -1,4 +1,4 @@
-#include "platform/com/registrar.h"
+#include "registrar.h"
 
 #include <cctype>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/com/registrar.h"
+#include "registrar.h"
 
 #include "gtest/gtest.h"
 #include "platform/com/test_store.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "disp_call.h"
 #include "platform/com/codepage.h"
-#include "platform/com/disp_call.h"
 #include "platform/com/resources.h"
-#include "platform/com/typelib_source.h"
+#include "typelib_source.h"
 
 namespace com {
 

@@ -1,4 +1,4 @@
-#include "platform/com/typelib_source.h"
+#include "typelib_source.h"
 
 #include <algorithm>
 #include <cctype>

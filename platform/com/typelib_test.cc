@@ -10,7 +10,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/resources.h"
 #include "platform/com/test_store.h"
-#include "platform/com/typelib_source.h"
+#include "typelib_source.h"
 
 namespace com {
 namespace {

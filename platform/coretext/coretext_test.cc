@@ -8,7 +8,7 @@
 #include "platform/coretext/attributed_string.h"
 #include "platform/coretext/font.h"
 #include "platform/coretext/framesetter.h"
-#include "platform/coretext/utf.h"
+#include "utf.h"
 
 namespace coretext {
 namespace {

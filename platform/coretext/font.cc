@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/coretext/utf.h"
+#include "utf.h"
 
 namespace coretext {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/coretext/utf.h"
+#include "utf.h"
 
 namespace coretext {
 

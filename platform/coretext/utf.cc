@@ -1,4 +1,4 @@
-#include "platform/coretext/utf.h"
+#include "utf.h"
 
 #include <cstdint>
 

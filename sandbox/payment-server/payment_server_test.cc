@@ -3,6 +3,7 @@
 #include "sandbox/payment-server/payment_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <signal.h>
@@ -365,6 +366,51 @@ class ServerProgram {
   int port_ = 0;
   std::string caFile_;
 };
+
+TEST(ServerProgramTest, RemovesItsFilesWhenStopped) {
+  std::string folder;
+  {
+    ServerProgram server;
+    folder = server.caFile().substr(0, server.caFile().rfind('/'));
+    EXPECT_EQ(access(folder.c_str(), F_OK), 0);
+  }
+  EXPECT_NE(access(folder.c_str(), F_OK), 0) << folder;
+}
+
+// The program's exit status for the arguments, its output dropped.
+int ProgramStatus(std::vector<const char*> args) {
+  args.insert(args.begin(), PAYMENT_SERVER);
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(PAYMENT_SERVER, const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ServerProgramTest, RefusesWhatItCannotServe) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--port", "0"},
+      {"--port", "65536"},
+      {"--data"},
+      {"--bogus", "x"},
+      {"--host", "::2"},
+      {"--host", "10.0.0.1"},
+      {"--host", "127.0.0.1", "--port"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* arg : c) line += std::string(arg) + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(ProgramStatus(c), 2);
+  }
+}
 
 TEST(ServerMemoryTest, StaysBoundedUnderAStreamOfLargeRequests) {
   ServerProgram server;

@@ -1,4 +1,4 @@
-#include "tools/notify-emulator/http_sender.h"
+#include "http_sender.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/inet/inet.h"
-#include "tools/notify-emulator/texts.h"
+#include "texts.h"
 
 namespace pellaro {
 

@@ -3,9 +3,9 @@
 #include <QStyle>
 #include <string>
 
+#include "send_notification.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
-#include "tools/notify-emulator/send_notification.h"
 
 namespace {
 

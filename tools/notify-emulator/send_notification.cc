@@ -1,9 +1,9 @@
-#include "tools/notify-emulator/send_notification.h"
+#include "send_notification.h"
 
 #include <string>
 
-#include "tools/notify-emulator/http_sender.h"
-#include "tools/notify-emulator/texts.h"
+#include "http_sender.h"
+#include "texts.h"
 
 namespace pellaro {
 

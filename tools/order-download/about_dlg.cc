@@ -1,4 +1,4 @@
-#include "tools/order-download/about_dlg.h"
+#include "about_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>

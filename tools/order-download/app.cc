@@ -1,8 +1,8 @@
 #include "tools/order-download/app.h"
 
+#include "download_dlg.h"
+#include "login_dlg.h"
 #include "melvane.h"
-#include "tools/order-download/download_dlg.h"
-#include "tools/order-download/login_dlg.h"
 
 namespace halvet {
 

@@ -17,14 +17,14 @@
 #include <fstream>
 #include <optional>
 
+#include "about_dlg.h"
+#include "download_dlg.h"
 #include "gtest/gtest.h"
+#include "help_dlg.h"
+#include "login_dlg.h"
+#include "scripted_boxes.h"
+#include "select_dir_dlg.h"
 #include "tools/common/dialog_testing.h"
-#include "tools/order-download/about_dlg.h"
-#include "tools/order-download/download_dlg.h"
-#include "tools/order-download/help_dlg.h"
-#include "tools/order-download/login_dlg.h"
-#include "tools/order-download/scripted_boxes.h"
-#include "tools/order-download/select_dir_dlg.h"
 
 namespace halvet {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/order-download/download_dlg.h"
+#include "download_dlg.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "help_dlg.h"
+#include "select_dir_dlg.h"
+#include "task_ui_bridge.h"
 #include "tools/order-download/app_icon.h"
-#include "tools/order-download/help_dlg.h"
-#include "tools/order-download/select_dir_dlg.h"
-#include "tools/order-download/task_ui_bridge.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {

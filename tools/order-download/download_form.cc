@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/order-download/input_checks.h"
+#include "input_checks.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {

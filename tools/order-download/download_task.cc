@@ -5,11 +5,11 @@
 #include <exception>
 #include <system_error>
 
+#include "library_message.h"
 #include "melvane.h"
 #include "tools/common/gbk.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
-#include "tools/order-download/library_message.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {

@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "download_dlg.h"
 #include "gtest/gtest.h"
+#include "login_dlg.h"
 #include "melvane.h"
+#include "scripted_boxes.h"
+#include "select_dir_dlg.h"
 #include "tools/common/dialog_testing.h"
 #include "tools/order-download/app.h"
 #include "tools/order-download/bank_server_test.h"
-#include "tools/order-download/download_dlg.h"
 #include "tools/order-download/download_files.h"
-#include "tools/order-download/login_dlg.h"
-#include "tools/order-download/scripted_boxes.h"
-#include "tools/order-download/select_dir_dlg.h"
 
 namespace halvet {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/order-download/help_dlg.h"
+#include "help_dlg.h"
 
 #include <QPushButton>
 

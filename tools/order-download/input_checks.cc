@@ -1,4 +1,4 @@
-#include "tools/order-download/input_checks.h"
+#include "input_checks.h"
 
 namespace halvet {
 

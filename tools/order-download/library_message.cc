@@ -1,4 +1,4 @@
-#include "tools/order-download/library_message.h"
+#include "library_message.h"
 
 #include "melvane.h"
 #include "tools/common/gbk.h"

@@ -1,10 +1,10 @@
-#include "tools/order-download/login_dlg.h"
+#include "login_dlg.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tools/order-download/about_dlg.h"
+#include "about_dlg.h"
 #include "tools/order-download/app_icon.h"
 #include "tools/order-download/texts.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "input_checks.h"
+#include "library_message.h"
 #include "melvane.h"
 #include "tools/common/gbk.h"
-#include "tools/order-download/input_checks.h"
-#include "tools/order-download/library_message.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {

@@ -1,4 +1,4 @@
-#include "tools/order-download/scripted_boxes.h"
+#include "scripted_boxes.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "tools/order-download/select_dir_dlg.h"
+#include "select_dir_dlg.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

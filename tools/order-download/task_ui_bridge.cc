@@ -1,4 +1,4 @@
-#include "tools/order-download/task_ui_bridge.h"
+#include "task_ui_bridge.h"
 
 #include <QMetaObject>
 #include <utility>

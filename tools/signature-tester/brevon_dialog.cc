@@ -3,9 +3,9 @@
 #include <QMessageBox>
 #include <QStyle>
 
+#include "check_notice.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
-#include "tools/signature-tester/check_notice.h"
 #include "tools/signature-tester/texts.h"
 
 namespace {

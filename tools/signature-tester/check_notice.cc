@@ -1,4 +1,4 @@
-#include "tools/signature-tester/check_notice.h"
+#include "check_notice.h"
 
 #include "melvane.h"
 #include "tools/signature-tester/texts.h"

@@ -1,12 +1,12 @@
 // Against the library as configured, with the bank's key from its key file.
-#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Common/build_settings.h"
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "SKeyboard/Logic/password_encrypt.h"
 #include "gtest/gtest.h"
-#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
 
 namespace tastra {
 namespace {

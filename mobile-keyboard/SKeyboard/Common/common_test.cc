@@ -2,12 +2,12 @@
 #include <optional>
 #include <string>
 
+#include "SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Common/constant.h"
+#include "SKeyboard/Common/dt_line.h"
+#include "SKeyboard/Common/utility.h"
 #include "gtest/gtest.h"
-#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
-#include "mobile-keyboard/SKeyboard/Common/constant.h"
-#include "mobile-keyboard/SKeyboard/Common/dt_line.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
 #include "mobile-keyboard/test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/screen.h"

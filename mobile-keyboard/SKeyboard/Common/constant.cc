@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Common/constant.h"
+#include "SKeyboard/Common/constant.h"
 
 #include "platform/foundation/bundle.h"
 

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Common/dt_line.h"
+#include "SKeyboard/Common/dt_line.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
 
-#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Common/build_settings.h"
 #include "platform/foundation/string16.h"
 
 namespace tastra {

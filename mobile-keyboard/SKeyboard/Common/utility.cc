@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
+#include "SKeyboard/Common/utility.h"
 
 #include <cfloat>
 #include <cmath>

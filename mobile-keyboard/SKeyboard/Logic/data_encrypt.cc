@@ -1,10 +1,10 @@
-#include "mobile-keyboard/SKeyboard/Logic/data_encrypt.h"
+#include "SKeyboard/Logic/data_encrypt.h"
 
 #include <algorithm>
 
+#include "SKeyboard/Logic/public_key_store.h"
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/SKeyboard/Logic/public_key_store.h"
 #include "platform/commoncrypto/cc_crypt.h"
 #include "platform/foundation/string16.h"
 

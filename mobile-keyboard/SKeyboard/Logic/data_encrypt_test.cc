@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/data_encrypt.h"
+#include "SKeyboard/Logic/data_encrypt.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>

@@ -1,13 +1,13 @@
-#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
+#include "SKeyboard/Logic/password_encrypt.h"
 
 #include <openssl/crypto.h>
 
 #include <algorithm>
 
+#include "SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Logic/public_key_store.h"
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
-#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/SKeyboard/Logic/public_key_store.h"
 #include "platform/foundation/string16.h"
 
 namespace tastra {

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
+#include "SKeyboard/Logic/password_encrypt.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/public_key_store.h"
+#include "SKeyboard/Logic/public_key_store.h"
 
 #include "platform/foundation/string16.h"
 

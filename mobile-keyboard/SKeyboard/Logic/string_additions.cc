@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/string_additions.h"
+#include "SKeyboard/Logic/string_additions.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,12 +1,12 @@
-#include "mobile-keyboard/SKeyboard/Logic/string_additions.h"
+#include "SKeyboard/Logic/string_additions.h"
 
 #include <cctype>
 #include <stdexcept>
 #include <string>
 
+#include "SKeyboard/Logic/string_repeat.h"
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
-#include "mobile-keyboard/SKeyboard/Logic/string_repeat.h"
 #include "mobile-keyboard/test_support.h"
 
 namespace tastra {

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/string_repeat.h"
+#include "SKeyboard/Logic/string_repeat.h"
 
 #include <stdexcept>
 

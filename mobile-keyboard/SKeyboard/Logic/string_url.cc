@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/Logic/string_url.h"
+#include "SKeyboard/Logic/string_url.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "mobile-keyboard/SKeyboard/Logic/url_parser.h"
+#include "SKeyboard/Logic/url_parser.h"
 
 namespace tastra {
 namespace Url {

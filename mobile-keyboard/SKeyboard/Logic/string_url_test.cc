@@ -1,10 +1,10 @@
-#include "mobile-keyboard/SKeyboard/Logic/string_url.h"
+#include "SKeyboard/Logic/string_url.h"
 
 #include <string>
 #include <vector>
 
+#include "SKeyboard/Logic/url_parser.h"
 #include "gtest/gtest.h"
-#include "mobile-keyboard/SKeyboard/Logic/url_parser.h"
 #include "mobile-keyboard/test_support.h"
 
 namespace tastra {

@@ -1,9 +1,9 @@
-#include "mobile-keyboard/SKeyboard/Logic/url_parser.h"
+#include "SKeyboard/Logic/url_parser.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "mobile-keyboard/SKeyboard/Logic/string_additions.h"
+#include "SKeyboard/Logic/string_additions.h"
 #include "platform/foundation/scanner.h"
 #include "platform/foundation/string16.h"
 

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/digit_pad_keys.h"
+#include "SKeyboard/SecreteKeyboard/digit_pad_keys.h"
 
 #include <memory>
 

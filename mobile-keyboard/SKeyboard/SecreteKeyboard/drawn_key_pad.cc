@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/sk_pressed_view.h"
+#include "SKeyboard/SecreteKeyboard/sk_pressed_view.h"
 #include "platform/foundation/range.h"
 #include "platform/uikit/button.h"
 

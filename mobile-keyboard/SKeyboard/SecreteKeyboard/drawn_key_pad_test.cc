@@ -13,7 +13,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_symbols_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/coregraphics/path.h"
 #include "platform/coretext/attributed_string.h"
 #include "platform/coretext/framesetter.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 #include "platform/coregraphics/test_pixels.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/graphics.h"

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "mobile-keyboard/SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Common/build_settings.h"
+#include "SKeyboard/Logic/data_encrypt.h"
+#include "SKeyboard/Logic/password_encrypt.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/SKeyboard/Logic/data_encrypt.h"
-#include "mobile-keyboard/SKeyboard/Logic/password_encrypt.h"
 #include "platform/commoncrypto/cc_crypt.h"
 #include "platform/foundation/string16.h"
 

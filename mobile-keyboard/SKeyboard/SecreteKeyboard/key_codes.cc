@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 
 #include <optional>
 

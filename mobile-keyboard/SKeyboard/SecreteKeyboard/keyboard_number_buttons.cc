@@ -1,9 +1,9 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/image.h"
 

@@ -1,10 +1,10 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 
 #include <optional>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/image.h"

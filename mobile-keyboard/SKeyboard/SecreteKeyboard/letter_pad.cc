@@ -3,9 +3,9 @@
 #include <string>
 #include <tuple>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"

@@ -14,7 +14,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_numbers_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 #include "platform/coregraphics/test_pixels.h"
 #include "platform/foundation/range.h"
 #include "platform/uikit/finger.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/screen.h"
 

@@ -1,4 +1,4 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/sk_pressed_view.h"
+#include "SKeyboard/SecreteKeyboard/sk_pressed_view.h"
 
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"

@@ -1,11 +1,11 @@
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/sk_pressed_view.h"
+#include "SKeyboard/SecreteKeyboard/sk_pressed_view.h"
 
 #include <climits>
 #include <optional>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/pad_test_support.h"
+#include "pad_test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/digit_pad_keys.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/digit_pad_keys.h"
+#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/screen.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "mobile-keyboard/SKeyboard/Common/utility.h"
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"

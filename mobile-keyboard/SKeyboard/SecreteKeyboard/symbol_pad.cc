@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/uikit/graphics.h"
 
 namespace tastra {
