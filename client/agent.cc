@@ -1,9 +1,9 @@
-#include "client/agent.h"
+#include "agent.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "client/status.h"
+#include "status.h"
 
 namespace melvane {
 

@@ -2,10 +2,10 @@
 // that carry the logon and log on again when the server declares it expired.
 #include <string>
 
+#include "agent.h"
 #include "answer.h"
-#include "client/agent.h"
-#include "client/inet_session.h"
-#include "client/status.h"
+#include "inet_session.h"
+#include "status.h"
 #include "texts.h"
 
 namespace melvane {

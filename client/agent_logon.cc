@@ -3,8 +3,8 @@
 // DirectExit ends the logon.
 #include <string>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
+#include "status.h"
 
 namespace melvane {
 

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
+#include "status.h"
 
 namespace melvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "result_buffer.h"
+#include "status.h"
 #include "texts.h"
 
 namespace melvane {

@@ -2,8 +2,8 @@
 // parameters, and the page answer's position and more-pages flag.
 #include <string>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
+#include "status.h"
 #include "texts.h"
 #include "url_escape.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "crypt_hash.h"
+#include "status.h"
 
 namespace melvane {
 

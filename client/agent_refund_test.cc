@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
+#include "status.h"
 
 namespace melvane {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
+#include "status.h"
 
 namespace melvane {
 namespace {
@@ -56,10 +56,9 @@ TEST_F(RequestWithLogonTest, PostsTheSessionPrefixAndReturnsThePayload) {
   EXPECT_EQ(agent.SessionParams(), Session());
   std::string answer;
   ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
-  EXPECT_EQ(
-      answer,
-      "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
-      "7.68\n20240305\n101522\n");
+  EXPECT_EQ(answer,
+            "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
+            "7.68\n20240305\n101522\n");
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].command, kCommand);

@@ -1,7 +1,7 @@
-#include "client/agent.h"
+#include "agent.h"
 
-#include "client/status.h"
 #include "gtest/gtest.h"
+#include "status.h"
 
 namespace melvane {
 namespace {

@@ -3,7 +3,7 @@
 #ifndef CLIENT_APP_H_
 #define CLIENT_APP_H_
 
-#include "client/agent.h"
+#include "agent.h"
 
 namespace melvane {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "agent.h"
 #include "base64.h"
-#include "client/agent.h"
-#include "client/status.h"
 #include "crypt_key.h"
+#include "status.h"
 
 namespace melvane {
 

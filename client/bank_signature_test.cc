@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "crypt_key.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/test_keys.h"
+#include "status.h"
 
 namespace melvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app.h"
-#include "client/status.h"
 #include "result_buffer.h"
+#include "status.h"
 
 namespace melvane {
 

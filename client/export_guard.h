@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "app.h"
-#include "client/status.h"
+#include "status.h"
 #include "texts.h"
 
 namespace melvane {

@@ -1,4 +1,4 @@
-#include "client/inet_session.h"
+#include "inet_session.h"
 
 #include <algorithm>
 #include <cstdint>

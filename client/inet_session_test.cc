@@ -1,5 +1,5 @@
 // The command transport against the stand-in payment server over real TLS.
-#include "client/inet_session.h"
+#include "inet_session.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "client/agent.h"
-#include "client/status.h"
+#include "agent.h"
 #include "gtest/gtest.h"
 #include "sandbox/testing/connection_catcher.h"
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
+#include "status.h"
 
 namespace melvane {
 namespace {

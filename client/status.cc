@@ -1,4 +1,4 @@
-#include "client/status.h"
+#include "status.h"
 
 namespace melvane {
 

@@ -1,10 +1,10 @@
-#include "client/status.h"
+#include "status.h"
 
 #include <cstring>
 #include <ostream>
 #include <string>
 
-#include "client/agent.h"
+#include "agent.h"
 #include "gtest/gtest.h"
 #include "texts.h"
 

@@ -1,5 +1,5 @@
-// The stand-in payment server's commands, spoken to by the client library's
-// own transport and logon over real TLS.
+// The stand-in payment server's commands, spoken to over real TLS through
+// the project's HTTP layer, as the bank's server is spoken to on the wire.
 #include "sandbox/payment-server/payment_server.h"
 
 #include <arpa/inet.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "client/agent.h"
-#include "client/inet_session.h"
-#include "client/status.h"
 #include "gtest/gtest.h"
+#include "platform/inet/inet.h"
 #include "sandbox/testing/server_fixture.h"
 
 namespace sandbox {
 namespace {
-
-using melvane::CAgent;
 
 std::vector<std::string> Fields(const std::string& text) {
   std::vector<std::string> out;
@@ -53,52 +50,107 @@ std::string Sha1Hex(const std::string& data) {
   return hex;
 }
 
+// Where the server takes its commands, each named by the query.
+constexpr char kCommandPath[] = "Corvina/BaseHttp.dll?";
+
+struct Reply {
+  long status = 0;  // HTTP status
+  std::string body;
+};
+
+// Posts body as command to the server on 127.0.0.1 at port, over HTTPS with
+// the certificate checked against SSL_CERT_FILE. Throws inet::Error when no
+// answer comes.
+Reply Post(int port, const std::string& command, const std::string& body) {
+  inet::SessionOptions options;
+  options.access = inet::AccessType::kDirect;
+  const inet::Session session(options);
+  const inet::Connection connection(session, "127.0.0.1", static_cast<std::uint16_t>(port));
+  inet::Request request(connection, "POST", std::string(kCommandPath) + command, inet::kFlagSecure);
+  request.Send(body);
+  Reply reply;
+  reply.status = request.StatusCode();
+  char chunk[4096];
+  for (size_t n; (n = request.Read(chunk, sizeof(chunk))) > 0;) reply.body.append(chunk, n);
+  return reply;
+}
+
+// A position as a form value: its characters that would end or split the
+// value travel escaped.
+std::string Escape(const std::string& pos) {
+  std::string out;
+  for (char c : pos) {
+    if (std::string(" ^&`{}|][\"<>\\%=:/").find(c) != std::string::npos) {
+      char hex[4];
+      std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Logged on as kMerchant, with the sample data loaded.
 class ServerCommandTest : public PaymentServerTest {
  protected:
   void SetUp() override {
     PaymentServerTest::SetUp();
     server_->LoadFile(SAMPLE_DATA);
-    ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), melvane::kSuccess);
-    ASSERT_EQ(agent.LoginC("0755", "0000549999", "888888"), melvane::kSuccess) << agent.lastError;
+    LogOn();
   }
-  // Posts a command with the session prefix; the payload or the detail.
-  int Send(const char* command, const std::string& params, std::string& out) {
-    const int status = agent.RequestWithLogon(command, params, out, 99, "while");
-    if (status != melvane::kSuccess) out = agent.lastError;
-    return status;
+  // The answer to command, posted to the fixture's server.
+  std::string Answer(const std::string& command, const std::string& body) {
+    const Reply reply = Post(server_->port(), command, body);
+    EXPECT_EQ(reply.status, 200) << command;
+    return reply.body;
   }
-  std::string Escape(const std::string& pos) {
-    std::string out;
-    for (char c : pos) {
-      if (std::string(" ^&`{}|][\"<>\\%=:/").find(c) != std::string::npos) {
-        char hex[4];
-        std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
-        out += hex;
-      } else {
-        out += c;
-      }
-    }
-    return out;
+  // DirectEnter hands out a client number and a serial number.
+  void Enter() {
+    const std::string enter = Answer("DirectEnter", "");
+    ASSERT_EQ(enter.compare(0, 2, "Y\n"), 0) << enter;
+    const std::vector<std::string> numbers = Fields(enter.substr(2));
+    ASSERT_EQ(numbers.size(), 2u) << enter;
+    clientNo = numbers[0];
+    serialNo = numbers[1];
+    ASSERT_FALSE(clientNo.empty());
+    ASSERT_FALSE(serialNo.empty());
   }
-  // Runs a page loop; returns the pages' payloads after the position line.
+  // DirectLogonC ties the numbers to the merchant.
+  void LogOn() {
+    Enter();
+    ASSERT_EQ(Answer("DirectLogonC", "BranchID=" + kMerchant.branchId + "&CoNo=" + kMerchant.coNo +
+                                         "&Pwd=" + kMerchant.pwd + "&" + Session()),
+              "Y\n");
+  }
+  std::string Session() const { return "ClientNo=" + clientNo + "&SerialNo=" + serialNo; }
+  // Posts a command with the session in front of params; the whole answer.
+  std::string Send(const std::string& command, const std::string& params) {
+    return Answer(command, Session() + "&" + params);
+  }
+  // Runs a page loop, each page asking from the position the one before
+  // gave; returns the pages' records.
   std::vector<std::string> AllPages(const char* command, const std::string& params, int count) {
     std::vector<std::string> pages;
     std::string pos;
     for (int guard = 0; guard < 100; ++guard) {
-      std::string out;
-      const std::string page = params + "&Count=" + std::to_string(count) + "&pos=" + Escape(pos);
-      if (Send(command, page, out) != melvane::kSuccess) {
-        ADD_FAILURE() << out;
+      std::string page = "Count=" + std::to_string(count) + "&pos=" + Escape(pos);
+      if (!params.empty()) page = params + "&" + page;
+      // "Y", the next position, whether more pages follow, then the records.
+      const std::string answer = Send(command, page);
+      const std::vector<std::string> head = Fields(answer);
+      if (head.size() < 3 || head[0] != "Y" || (head[2] != "Y" && head[2] != "N")) {
+        ADD_FAILURE() << answer;
         break;
       }
-      const size_t lf = out.find('\n');
-      pos = out.substr(0, lf);
-      pages.push_back(out.substr(lf + 3));
-      if (out[lf + 1] != 'Y') break;
+      pos = head[1];
+      pages.push_back(answer.substr(head[0].size() + head[1].size() + head[2].size() + 3));
+      if (head[2] != "Y") break;
     }
     return pages;
   }
-  CAgent agent;
+  std::string clientNo;
+  std::string serialNo;
 };
 
 TEST_F(ServerCommandTest, SettledPagesFollowTheirPositions) {
@@ -152,35 +204,35 @@ TEST_F(ServerCommandTest, UnsettledAndRefundPages) {
 }
 
 TEST_F(ServerCommandTest, ForeignOrMalformedPositionIsRefused) {
-  std::string out;
-  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "&Count=10&pos=S%20at%3D1", out), 99);
+  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "Count=10&pos=S%20at%3D1")[0], 'N');
   EXPECT_EQ(Send("DirectQuerySettledOrderByPage",
-                 "BeginDate=20240301&EndDate=20240304&type=0&Version=1&Count=0&pos=", out),
-            99);
+                 "BeginDate=20240301&EndDate=20240304&type=0&Version=1&Count=0&pos=")[0],
+            'N');
 }
 
 struct SingleCase {
   const char* name;
   std::string params;
-  int status;
+  char flag;
   size_t fields;
 };
 
 TEST_F(ServerCommandTest, SingleOrder) {
   const std::vector<SingleCase> cases = {
-      {"settled", "Version=1&CoNo=0000549999&Date=20240301&BillNo=0301000002", 0, 5},
-      {"settled, full", "Version=1&CoNo=Full&Date=20240301&BillNo=0301000002", 0, 11},
-      {"unsettled", "Version=1&CoNo=0000549999&Date=20240310&BillNo=0310000001", 0, 5},
-      {"another merchant's order", "Version=1&CoNo=0000549999&Date=20240304&BillNo=0304000101", 99,
+      {"settled", "Version=1&CoNo=0000549999&Date=20240301&BillNo=0301000002", 'Y', 5},
+      {"settled, full", "Version=1&CoNo=Full&Date=20240301&BillNo=0301000002", 'Y', 11},
+      {"unsettled", "Version=1&CoNo=0000549999&Date=20240310&BillNo=0310000001", 'Y', 5},
+      {"another merchant's order", "Version=1&CoNo=0000549999&Date=20240304&BillNo=0304000101", 'N',
        0},
-      {"wrong date", "Version=1&CoNo=0000549999&Date=20240302&BillNo=0301000002", 99, 0},
+      {"wrong date", "Version=1&CoNo=0000549999&Date=20240302&BillNo=0301000002", 'N', 0},
   };
   for (const SingleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    EXPECT_EQ(Send("DirectQuerySingleOrder", c.params, out), c.status) << out;
-    if (c.status == 0) {
-      EXPECT_EQ(Fields(out).size(), c.fields);
+    const std::string answer = Send("DirectQuerySingleOrder", c.params);
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer[0], c.flag) << answer;
+    if (c.flag == 'Y') {
+      EXPECT_EQ(Fields(answer.substr(2)).size(), c.fields);
     }
   }
 }
@@ -189,7 +241,7 @@ struct SettleCase {
   const char* name;
   const char* command;
   std::string params;
-  int status;
+  const char* answer;     // "Y\n"; null: refused
   const char* newStatus;  // of the order afterwards; null when refused
   const char* amount;
 };
@@ -197,24 +249,29 @@ struct SettleCase {
 TEST_F(ServerCommandTest, SettlePartSettleAndCancel) {
   const std::vector<SettleCase> cases = {
       {"settle", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", 0, "0", "260.00"},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", "Y\n", "0", "260.00"},
       {"cancel", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000002&RefNo=9224010000310002&Validate=N", 0, "1", "19.90"},
+       "CoNo=0000549999&BillNo=0310000002&RefNo=9224010000310002&Validate=N", "Y\n", "1", "19.90"},
       {"part amount too large", "DirectSettlePartOrder",
-       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=720.01", 99, nullptr,
-       nullptr},
+       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=720.01", nullptr,
+       nullptr, nullptr},
       {"part", "DirectSettlePartOrder",
-       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=500.5", 0, "2",
+       "CoNo=0000549999&BillNo=0311000001&RefNo=9224010000311001&PartAmount=500.5", "Y\n", "2",
        "500.50"},
       {"already settled", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", 99, nullptr, nullptr},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=9224010000310001&Validate=Y", nullptr, nullptr,
+       nullptr},
       {"wrong reference", "DirectSettleOrder",
-       "CoNo=0000549999&BillNo=0310000001&RefNo=1&Validate=Y", 99, nullptr, nullptr},
+       "CoNo=0000549999&BillNo=0310000001&RefNo=1&Validate=Y", nullptr, nullptr, nullptr},
   };
   for (const SettleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    EXPECT_EQ(Send(c.command, c.params, out), c.status) << out;
+    const std::string answer = Send(c.command, c.params);
+    if (c.answer != nullptr) {
+      EXPECT_EQ(answer, c.answer);
+    } else {
+      EXPECT_EQ(answer[0], 'N') << answer;
+    }
     if (c.newStatus == nullptr) continue;
     const SettledOrder last = server_->Settled().back();
     EXPECT_EQ(last.status, c.newStatus);
@@ -225,19 +282,19 @@ TEST_F(ServerCommandTest, SettlePartSettleAndCancel) {
 
 TEST_F(ServerCommandTest, RefundChecksTheVerificationCode) {
   const std::string desc = "\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5";  // "客户退货"
+  // Over the session's numbers, the merchant's refund key and the refund.
   auto vcode = [&](const std::string& key, const std::string& amount) {
-    return Sha1Hex(agent.SerialNo + key + agent.ClientNo + "0755" + "0000549999" + "20240301" +
-                   "0301000001" + amount + desc);
+    return Sha1Hex(serialNo + key + clientNo + "0755" + "0000549999" + "20240301" + "0301000001" +
+                   amount + desc);
   };
   auto params = [&](const std::string& amount, const std::string& code) {
     return "Date=20240301&BillNo=0301000001&Amount=" + amount + "&Desc=" + desc + "&VCode=" + code;
   };
-  std::string out;
-  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("wrong key", "28.00")), out), 99);
-  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("Rk7731", "28.01")), out), 99);
-  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("Rk7731", "28.00")), out), 0) << out;
-  EXPECT_EQ(Send("DirectRefund", params("100.01", vcode("Rk7731", "100.01")), out), 99);
-  EXPECT_EQ(Send("DirectRefund", params("100.00", vcode("Rk7731", "100.00")), out), 0) << out;
+  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("wrong key", "28.00")))[0], 'N');
+  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("Rk7731", "28.01")))[0], 'N');
+  EXPECT_EQ(Send("DirectRefund", params("28.00", vcode("Rk7731", "28.00"))), "Y\n");
+  EXPECT_EQ(Send("DirectRefund", params("100.01", vcode("Rk7731", "100.01")))[0], 'N');
+  EXPECT_EQ(Send("DirectRefund", params("100.00", vcode("Rk7731", "100.00"))), "Y\n");
 
   const auto refunds = server_->Refunds();
   ASSERT_EQ(refunds.size(), 3u);
@@ -248,20 +305,23 @@ TEST_F(ServerCommandTest, RefundChecksTheVerificationCode) {
 }
 
 TEST_F(ServerCommandTest, ExpiredSessionsAnswerR) {
+  const std::string old = Session();
   server_->ExpireSessions();
-  server_->ClearRequests();
-  const std::string old = agent.SerialNo;
-  std::string out;
-  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "&Count=10&pos=", out), 0) << out;
-  EXPECT_NE(agent.SerialNo, old);
-  ASSERT_GE(server_->Requests().size(), 2u);
-  EXPECT_EQ(server_->Requests()[1].command, "DirectEnter");
+  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "Count=10&pos="), "R\n");
+  EXPECT_EQ(Send("DirectExit", ""), "R\n");
+  // A new logon gets new numbers, and they serve.
+  LogOn();
+  EXPECT_NE(Session(), old);
+  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "Count=10&pos=").compare(0, 2, "Y\n"), 0);
 }
 
-// A request that goes out on the client library's own transport.
-int PostBody(const std::string& host, int port, const std::string& body, std::string& answer) {
-  melvane::CInetSession session("", std::to_string(port), 1);
-  return session.PostCommand(host, "Corvina/BaseHttp.dll?DirectEnter", body, answer);
+TEST_F(ServerCommandTest, LogonTakesOnlyNumbersHandedOutTogether) {
+  const std::string otherSerial = serialNo;
+  Enter();
+  const std::string mixed = "ClientNo=" + clientNo + "&SerialNo=" + otherSerial;
+  EXPECT_EQ(Answer("DirectLogonC", "BranchID=0755&CoNo=0000549999&Pwd=888888&" + mixed)[0], 'N');
+  // Refused: the new numbers serve no command.
+  EXPECT_EQ(Send("DirectQueryUnsettledOrderByPage", "Count=10&pos="), "R\n");
 }
 
 TEST_F(PaymentServerTest, IdleConnectionsHoldUpNoOneElse) {
@@ -278,8 +338,7 @@ TEST_F(PaymentServerTest, IdleConnectionsHoldUpNoOneElse) {
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     idle.push_back(fd);
   }
-  std::string answer;
-  EXPECT_EQ(PostBody("127.0.0.1", server_->port(), "", answer), 1) << answer;
+  EXPECT_EQ(Post(server_->port(), "DirectEnter", "").status, 200);
   // Served while every idle connection is still waiting: none of them has
   // been given up (read to its end) to make room.
   for (int fd : idle) {
@@ -291,18 +350,15 @@ TEST_F(PaymentServerTest, IdleConnectionsHoldUpNoOneElse) {
 }
 
 TEST_F(PaymentServerTest, BodiesOverTheLimitAreRefusedAndTheRecordIsBounded) {
-  std::string answer;
-  EXPECT_EQ(PostBody("127.0.0.1", server_->port(),
-                     std::string(PaymentServer::kMaxBodyBytes + 1, 'x'), answer),
-            0);
-  EXPECT_EQ(answer, "Request Failured with code: 413");
+  EXPECT_EQ(Post(server_->port(), "DirectEnter", std::string(PaymentServer::kMaxBodyBytes + 1, 'x'))
+                .status,
+            413);
   EXPECT_TRUE(server_->Requests().empty());
 
   const size_t large = PaymentServer::kMaxBodyBytes;
   const size_t kept = PaymentServer::kMaxRecordedBytes / large;
   for (size_t i = 0; i < kept + 4; ++i) {
-    ASSERT_EQ(PostBody("127.0.0.1", server_->port(), std::string(large, 'a' + i % 26), answer), 1)
-        << answer;
+    ASSERT_EQ(Post(server_->port(), "DirectEnter", std::string(large, 'a' + i % 26)).status, 200);
   }
   const std::vector<RecordedRequest> requests = server_->Requests();
   ASSERT_EQ(requests.size(), kept);
@@ -416,16 +472,15 @@ TEST(ServerMemoryTest, StaysBoundedUnderAStreamOfLargeRequests) {
   ServerProgram server;
   EnvironmentSetting certFile("SSL_CERT_FILE", server.caFile().c_str());
   EnvironmentSetting noProxy("NO_PROXY", "127.0.0.0/8");
-  std::string answer;
-  ASSERT_EQ(PostBody("127.0.0.1", server.port(), "", answer), 1) << answer;
+  ASSERT_EQ(Post(server.port(), "DirectEnter", "").status, 200);
   const long before = server.PeakMemory();
   ASSERT_GT(before, 0);
   // 96 MB in bodies as large as taken, and as many again refused.
   const std::string body(PaymentServer::kMaxBodyBytes, 'x');
   const std::string tooLarge(PaymentServer::kMaxBodyBytes + 1, 'x');
   for (int i = 0; i < 96; ++i) {
-    ASSERT_EQ(PostBody("127.0.0.1", server.port(), body, answer), 1) << answer;
-    ASSERT_EQ(PostBody("127.0.0.1", server.port(), tooLarge, answer), 0);
+    ASSERT_EQ(Post(server.port(), "DirectEnter", body).status, 200);
+    ASSERT_EQ(Post(server.port(), "DirectEnter", tooLarge).status, 413);
   }
   const long grown = server.PeakMemory() - before;
   EXPECT_LT(grown, 48L << 20) << "the server grew by " << (grown >> 20) << " MB";
