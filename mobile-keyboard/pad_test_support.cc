@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_symbols_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
@@ -13,6 +17,10 @@
 
 namespace tastra {
 namespace test {
+
+static_assert(kBelowStrip<SKeyboardSymbolsView> && kBelowStrip<SKeyboardCharacterView> &&
+                  !kBelowStrip<PKeyboardSymbolsView> && !kBelowStrip<PKeyboardCharactersView>,
+              "the standard pads lie below the top strip, the new-login pads cover it");
 
 Host::Host(uikit::CGFloat width, uikit::CGFloat scale) {
   const uikit::CGFloat height = width == 414 ? 736 : width == 375 ? 667 : 568;
@@ -106,6 +114,27 @@ std::shared_ptr<uikit::UIImage> BubbleImage(int32_t style) {
   static constexpr const char16_t* kNames[] = {u"key_pressed_leftside", u"key_pressed_middle",
                                                u"key_pressed_rightside", u"key_pressed_fat_middle"};
   return uikit::UIImage::imageNamed(kNames[style]);
+}
+
+void ExpectBubbleOver(const uikit::UIView& pad, const uikit::CGRect& key,
+                      const std::u16string& caption, int32_t style) {
+  const std::vector<Bubble> bubbles = Bubbles(pad);
+  ASSERT_EQ(bubbles.size(), 1u);
+  EXPECT_EQ(bubbles[0].caption, caption);
+  EXPECT_EQ(bubbles[0].image, BubbleImage(style));
+  const double shift = style == 2 ? 12.8 : style == 0 ? -12.8 : 0;
+  EXPECT_TRUE(PointNear(
+      bubbles[0].centre,
+      uikit::CGPointMake(key.origin.x + key.size.width / 2 + shift,
+                         key.origin.y + key.size.height / 2 - (143 - key.size.height) / 2 + 2)));
+}
+
+std::vector<std::u16string> AccessibilityLabels(DrawnKeyPad& pad) {
+  std::vector<std::u16string> labels;
+  for (const auto& element : pad.accessibilityElements()) {
+    labels.push_back(element->accessibilityLabel().value_or(u"(none)"));
+  }
+  return labels;
 }
 
 void ExpectLook(const uikit::UIButton* key, const KeyLook& look) {

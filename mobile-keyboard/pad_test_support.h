@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/drawn_key_pad.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_container.h"
 #include "platform/coregraphics/image.h"
 #include "platform/uikit/button.h"
@@ -19,7 +21,20 @@
 #include "platform/uikit/window.h"
 
 namespace tastra {
+
+class SKeyboardCharacterView;
+class SKeyboardSymbolsView;
+
 namespace test {
+
+// What the pads' control keys show and are read out as.
+inline constexpr char16_t kDelete[] = u"\u5220\u9664";      // 删除
+inline constexpr char16_t kDone[] = u"\u5B8C\u6210";        // 完成
+inline constexpr char16_t kDoneOuter[] = u"\u5B8C \u6210";  // 完 成, in the top strip
+inline constexpr char16_t kSpace[] = u"\u7A7A  \u683C";     // 空  格
+inline constexpr char16_t kSymbolsLabel[] = u"\u7B26\u53F7\u952E\u76D8";  // 符号键盘
+inline constexpr char16_t kDigitsLabel[] = u"\u6570\u5B57\u952E\u76D8";   // 数字键盘
+inline constexpr char16_t kLettersLabel[] = u"\u5B57\u6BCD\u952E\u76D8";  // 字母键盘
 
 class RecordingContainer : public IKeyboardContainer {
  public:
@@ -67,6 +82,12 @@ std::shared_ptr<Pad> MakePad(uikit::CGRect frame) {
   return pad;
 }
 
+// Whether the container places pads of the class below its top strip: the
+// standard letter and symbol pads; the new-login pads cover the strip.
+template <class Pad>
+inline constexpr bool kBelowStrip =
+    std::is_same_v<Pad, SKeyboardSymbolsView> || std::is_same_v<Pad, SKeyboardCharacterView>;
+
 // The frame of a pad in a keyboard at the bottom of a screen `width`
 // points wide (252 points high, 271 on the iPhone 6 Plus class), below the
 // keyboard's top strip (36 points, 45) or over the whole keyboard.
@@ -77,8 +98,8 @@ uikit::CGRect PadFrame(uikit::CGFloat width, bool belowStrip);
 // window.
 template <class Pad>
 struct PlacedPad {
-  PlacedPad(uikit::CGFloat width, bool belowStrip)
-      : host(width, 2), pad(MakePad<Pad>(PadFrame(width, belowStrip))), finger(host.window) {
+  explicit PlacedPad(uikit::CGFloat width = 375)
+      : host(width, 2), pad(MakePad<Pad>(PadFrame(width, kBelowStrip<Pad>))), finger(host.window) {
     pad->setParentContainerView(container);
     host.window->addSubview(pad);
     host.window->displayIfNeeded();
@@ -95,6 +116,10 @@ struct PlacedPad {
     pad->setNeedsDisplay();
     host.window->displayIfNeeded();
   }
+  // Taps the pad's button with the tag.
+  void Press(int64_t tag) { finger.tap(Centre(ButtonTagged(*pad, tag)->frame())); }
+  // What the container has received.
+  std::vector<int64_t>& codes() { return container->codes; }
 
   Host host;
   std::shared_ptr<RecordingContainer> container = std::make_shared<RecordingContainer>();
@@ -115,6 +140,18 @@ std::vector<Bubble> Bubbles(const uikit::UIView& pad);
 
 // The preview picture of a style.
 std::shared_ptr<uikit::UIImage> BubbleImage(int32_t style);
+
+// Checks that the pad shows one preview, over `key` (a rectangle of the
+// pad): its caption, the picture of its style and its place, a tenth of its
+// width towards the row's middle for the styles of the row's ends (2 at the
+// left, 0 at the right), its lower edge 2 points below the key's. Call it
+// inside ASSERT_NO_FATAL_FAILURE: it stops at a count other than one.
+void ExpectBubbleOver(const uikit::UIView& pad, const uikit::CGRect& key,
+                      const std::u16string& caption, int32_t style);
+
+// What assistive technologies read of the pad, element by element; "(none)"
+// for an element without a label.
+std::vector<std::u16string> AccessibilityLabels(DrawnKeyPad& pad);
 
 // How a control key looks in each state: the pictures by name ("" for
 // none), the title colours, and what it is read out as.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "mobile-keyboard/SKeyboard/Common/base64.h"
 #include "platform/foundation/string16.h"
 
 namespace tastra {
@@ -40,6 +41,19 @@ std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& ciphe
   }
   plain.resize(length);
   return plain;
+}
+
+std::optional<foundation::Data> DecryptResultWithTestKey(const std::u16string& result) {
+  // The url-safe text decodes with the standard alphabet once "*" and "-"
+  // are put back.
+  std::u16string standard = result;
+  for (char16_t& c : standard) {
+    if (c == u'*') c = u'+';
+    if (c == u'-') c = u'/';
+  }
+  const std::optional<foundation::Data> cipher = Base64::decode(standard);
+  if (!cipher) return std::nullopt;
+  return DecryptWithTestKey(*cipher);
 }
 
 }  // namespace test

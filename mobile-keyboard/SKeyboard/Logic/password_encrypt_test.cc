@@ -3,7 +3,6 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/SKeyboard/Common/base64.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
 #include "mobile-keyboard/test_support.h"
 
@@ -13,20 +12,6 @@ namespace {
 using foundation::Data;
 using test::Bytes;
 using test::N;
-
-// The block inside a result text, decrypted with the tests' private key.
-std::optional<Data> BlockOf(const std::u16string& result) {
-  // The url-safe text decodes with the standard alphabet once "*" and "-"
-  // are put back.
-  std::u16string standard = result;
-  for (char16_t& c : standard) {
-    if (c == u'*') c = u'+';
-    if (c == u'-') c = u'/';
-  }
-  const std::optional<Data> cipher = Base64::decode(standard);
-  if (!cipher) return std::nullopt;
-  return test::DecryptWithTestKey(*cipher);
-}
 
 struct BlockCase {
   std::optional<std::u16string> password;
@@ -58,9 +43,10 @@ TEST(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
                   u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789*-_"),
               std::u16string::npos)
         << N(result);
-    EXPECT_EQ(BlockOf(result), Bytes(c.block)) << c.block;
+    EXPECT_EQ(test::DecryptResultWithTestKey(result), Bytes(c.block)) << c.block;
   }
-  EXPECT_EQ(BlockOf(QELPasswordEncrypt::encrypt(u"abc")), Bytes("AAA11111abc"));
+  EXPECT_EQ(test::DecryptResultWithTestKey(QELPasswordEncrypt::encrypt(u"abc")),
+            Bytes("AAA11111abc"));
 }
 
 TEST(QELPasswordEncryptTest, BlocksBeyondOneRsaBlockGiveTheEmptyText) {

@@ -21,9 +21,8 @@ std::optional<std::pair<int64_t, CGRect>> DrawnKeyPad::KeyUnder(const uikit::UIT
   return std::pair(tag, rect);
 }
 
-void DrawnKeyPad::touchesBegan(const uikit::UITouchSet& touches, uikit::UIEvent* /*event*/) {
+void DrawnKeyPad::FollowTouch(const uikit::UITouchSet& touches) {
   TouchState& state = touchState();
-  state.beganTouchTag = 0;
   const auto key = KeyUnder(touches);
   if (!key) {
     state.shouldIgnoreTouch = true;
@@ -33,15 +32,13 @@ void DrawnKeyPad::touchesBegan(const uikit::UITouchSet& touches, uikit::UIEvent*
   state.beganTouchTag = key->first;
 }
 
+void DrawnKeyPad::touchesBegan(const uikit::UITouchSet& touches, uikit::UIEvent* /*event*/) {
+  touchState().beganTouchTag = 0;
+  FollowTouch(touches);
+}
+
 void DrawnKeyPad::touchesMoved(const uikit::UITouchSet& touches, uikit::UIEvent* /*event*/) {
-  TouchState& state = touchState();
-  const auto key = KeyUnder(touches);
-  if (!key) {
-    state.shouldIgnoreTouch = true;
-    return;
-  }
-  keyDown(key->first, key->second);
-  state.beganTouchTag = key->first;
+  FollowTouch(touches);
 }
 
 void DrawnKeyPad::touchesEnded(const uikit::UITouchSet& /*touches*/, uikit::UIEvent* /*event*/) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,15 +43,9 @@ Keys KeysOf(const LetterPad& pad) {
   return keys;
 }
 
-// The pads below the container's top strip, and those that cover it.
-template <class Pad>
-bool BelowStrip() {
-  return std::is_same_v<Pad, SKeyboardSymbolsView> || std::is_same_v<Pad, SKeyboardCharacterView>;
-}
-
 template <class Pad>
 struct Placed : test::PlacedPad<Pad> {
-  explicit Placed(double width = 375) : test::PlacedPad<Pad>(width, BelowStrip<Pad>()) {}
+  using test::PlacedPad<Pad>::PlacedPad;
   Keys keys() const { return KeysOf(*this->pad); }
   // The middle of the gap between the first two keys of the first row.
   CGPoint Gap() const {
@@ -61,7 +54,6 @@ struct Placed : test::PlacedPad<Pad> {
     const CGRect& b = k[1].first;
     return this->At((a.origin.x + a.size.width + b.origin.x) / 2, a.origin.y + a.size.height / 2);
   }
-  std::vector<int64_t>& codes() { return this->container->codes; }
   size_t bubbles() const { return test::Bubbles(*this->pad).size(); }
 };
 
@@ -70,7 +62,7 @@ template <class Pad>
 struct Elsewhere {
   explicit Elsewhere(const std::shared_ptr<IKeyboardContainer>& container)
       : window(std::make_shared<uikit::UIWindow>(uikit::UIScreen::mainScreen().bounds())),
-        pad(test::MakePad<Pad>(test::PadFrame(375, BelowStrip<Pad>()))),
+        pad(test::MakePad<Pad>(test::PadFrame(375, test::kBelowStrip<Pad>))),
         finger(window) {
     window->makeKeyAndVisible();
     pad->setParentContainerView(container);
@@ -211,7 +203,7 @@ TYPED_TEST(DrawnKeyPadTest, WithoutAContainerTheBubbleStillGoes) {
 TYPED_TEST(DrawnKeyPadTest, BeforeItsFirstDrawPassEveryTouchIsIgnored) {
   test::Host host(375, 2);
   auto container = std::make_shared<test::RecordingContainer>();
-  auto pad = test::MakePad<TypeParam>(test::PadFrame(375, BelowStrip<TypeParam>()));
+  auto pad = test::MakePad<TypeParam>(test::PadFrame(375, test::kBelowStrip<TypeParam>));
   pad->setParentContainerView(container);
   EXPECT_TRUE(KeysOf(*pad).empty());
   CGRect rect = uikit::CGRectZero;

@@ -122,21 +122,22 @@ void IKeyboardView::drawTitleInLayer(const CGLayerRef& layer, const std::u16stri
   cg::CGContextRestoreGState(context);
 }
 
+void IKeyboardView::DrawKey(const CGLayerRef& ground, const std::u16string& title, CGFloat fontSize,
+                            CGContext* context, CGRect rect) {
+  drawTitleInLayer(ground, title, uikit::UIFont::systemFontOfSize(fontSize),
+                   uikit::UIColor::whiteColor(), rect);
+  cg::CGContextDrawLayerInRect(context, rect, ground);
+}
+
 int64_t IKeyboardView::innerDrawLineItem(const std::u16string& title, int64_t /*index*/,
                                          CGContext* context, CGRect rect) {
-  const CGLayerRef copy = newNormalKeyOffLineLayer(normalKeyLayer_);
-  drawTitleInLayer(copy, title, uikit::UIFont::systemFontOfSize(20), uikit::UIColor::whiteColor(),
-                   rect);
-  cg::CGContextDrawLayerInRect(context, rect, copy);
+  DrawKey(newNormalKeyOffLineLayer(normalKeyLayer_), title, 20, context, rect);
   return GetIndexUsingString(foundation::LowercaseString(title));
 }
 
 int64_t IKeyboardView::innerFatDrawLineItem(const std::u16string& title, int64_t /*index*/,
                                             CGContext* context, CGRect rect) {
-  const CGLayerRef copy = newFatNormalKeyOffLineLayer(fatNormalKeyLayer_);
-  drawTitleInLayer(copy, title, uikit::UIFont::systemFontOfSize(24), uikit::UIColor::whiteColor(),
-                   rect);
-  cg::CGContextDrawLayerInRect(context, rect, copy);
+  DrawKey(newFatNormalKeyOffLineLayer(fatNormalKeyLayer_), title, 24, context, rect);
   // The first byte of the UTF-8 form; the terminating zero for the empty
   // text (and for a text without a UTF-8 form).
   const std::optional<std::string> utf8 = foundation::Utf8(foundation::LowercaseString(title));

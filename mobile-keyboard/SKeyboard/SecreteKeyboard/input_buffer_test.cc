@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/SKeyboard/Common/base64.h"
 #include "mobile-keyboard/test_support.h"
 #include "platform/testing/openssl_tool.h"
 
@@ -202,14 +201,7 @@ TEST(InputBufferTest, CharacterKeysStopAtTheLengthLimit) {
 
 // The password block of a result, decrypted with the tests' private key.
 std::optional<std::string> BlockOf(const std::u16string& result) {
-  std::u16string standard = result;
-  for (char16_t& c : standard) {
-    if (c == u'*') c = u'+';
-    if (c == u'-') c = u'/';
-  }
-  const std::optional<Data> cipher = Base64::decode(standard);
-  if (!cipher) return std::nullopt;
-  const std::optional<Data> block = test::DecryptWithTestKey(*cipher);
+  const std::optional<Data> block = test::DecryptResultWithTestKey(result);
   if (!block) return std::nullopt;
   return std::string(block->begin(), block->end());
 }

@@ -3,13 +3,11 @@
 #include <string>
 #include <tuple>
 
-#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
 #include "SKeyboard/SecreteKeyboard/key_codes.h"
-#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
-#include "platform/uikit/screen.h"
 
 namespace tastra {
 
@@ -24,31 +22,6 @@ constexpr int64_t kShift = 1001;
 constexpr char16_t kShiftGround[] = u"key_fat_bg_blue";
 constexpr char16_t kShiftIcon[] = u"key_icon_shift_normal";
 
-// Layout values in points by device class, the iPhone 6 class first.
-struct Layout {
-  explicit Layout(bool topStrip) {
-    if (Utility::isIphone6()) {
-      rowGap = 9, side = 2, top = 10, key = 34, fat = 44.5, height = 44.5, inset = 20;
-    } else if (Utility::isIphone6Plus()) {
-      rowGap = 9, side = 3, top = 7, key = 39, fat = 47.5, height = 47.5, inset = 25;
-    } else {
-      rowGap = 12, side = 2, top = 12, key = 28, fat = 38, height = 40, inset = 18;
-    }
-    strip = topStrip ? (Utility::isIphone6Plus() ? 45 : 36) : 0;
-    width = uikit::UIScreen::mainScreen().bounds().size.width;
-    gap = (width - 2 * side - 10 * key) / 9;
-    gap2 = (width - 2 * inset - 9 * key) / 8;
-  }
-  CGFloat RowTop(int64_t row) const {
-    return strip + top + static_cast<CGFloat>(row - 1) * (height + rowGap);
-  }
-
-  CGFloat rowGap, side, top, key, fat, height, inset;  // A, B, C, D, F, G, M
-  CGFloat strip;                                       // T
-  CGFloat width;                                       // W, the screen's
-  CGFloat gap, gap2;                                   // g, g2
-};
-
 ControlKeyLook ShiftLook() {
   return {kShift,
           std::nullopt,
@@ -61,19 +34,6 @@ ControlKeyLook ShiftLook() {
            {uikit::UIControlStateSelected, u"key_icon_shift_highlighted"}},
           {},
           std::nullopt};
-}
-
-ControlKeyLook DeleteLook() {
-  return {1002,
-          std::nullopt,
-          kDeleteLabel,
-          {{uikit::UIControlStateNormal, u"key_fat_bg_blue"},
-           {uikit::UIControlStateHighlighted, u"key_fat_bg_blue"},
-           {uikit::UIControlStateSelected, u"key_fat_bg_blue"}},
-          {{uikit::UIControlStateNormal, u"key_backspace_normal"},
-           {uikit::UIControlStateHighlighted, u"key_backspace_pressed"}},
-          {{uikit::UIControlStateNormal, UIColor::whiteColor()}},
-          UIFont::boldSystemFontOfSize(20)};
 }
 
 ControlKeyLook SpaceLook() {
@@ -130,15 +90,13 @@ std::shared_ptr<UIButton> LetterPad::AddKey(const ControlKeyLook& look, CGRect f
 
 void LetterPad::createRowKeys(int64_t row) {
   if (row < 0 || row > 4 || (row == 0 && !hasTopStrip())) return;
-  const Layout layout(hasTopStrip());
+  const DrawnPadLayout layout(hasTopStrip() ? TopStripHeight() : 0);
   const CGFloat w = layout.width, b = layout.side, d = layout.key, g = layout.gap;
   const CGFloat f = layout.fat, h = layout.height, y = layout.RowTop(row);
   const CGFloat inner = b + 0.5;
 
   if (row == 0) {
-    const auto numberButtons = std::make_shared<KeyboardNumberButtons>();
-    const std::shared_ptr<UIButton> done = objectForKey(numberButtons->buttons(), u"done_outer");
-    done->setFrame(CGRectMake(w - w * 64 / 320, 0, w * 64 / 320, layout.strip));
+    const std::shared_ptr<UIButton> done = MakeStripDoneKey(w, layout.strip);
     done->addTarget(std::static_pointer_cast<LetterPad>(weak_from_this().lock()),
                     &LetterPad::keyPressed, uikit::UIControlEventTouchUpInside);
     addSubview(done);
@@ -154,11 +112,13 @@ void LetterPad::createRowKeys(int64_t row) {
 
   CGFloat x = b, pitch = d + g;
   if (row == 2) {
-    x = layout.inset, pitch = d + layout.gap2;
+    const CGFloat inset = ByDeviceClass(20, 25, 18);  // M
+    x = inset, pitch = d + (w - 2 * inset - 9 * d) / 8;
   } else if (row == 3) {
     shiftBtn_ = AddKey(ShiftLook(), CGRectMake(inner, y, f, h));
     shiftBtn_->setSelected(isInShiftMode_);
-    AddKey(DeleteLook(), CGRectMake(w - inner - f, y, f, h));
+    AddKey(DeleteKeyLook(UIColor::whiteColor(), UIFont::boldSystemFontOfSize(20)),
+           CGRectMake(w - inner - f, y, f, h));
     x = inner + f + (w - 2 * inner - 2 * f - 7 * d - 6 * g) / 2;
   }
   CGContext* context = uikit::UIGraphicsGetCurrentContext();

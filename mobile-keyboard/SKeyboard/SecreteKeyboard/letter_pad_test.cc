@@ -25,13 +25,6 @@ using uikit::UIButton;
 using uikit::UIColor;
 using uikit::UIFont;
 
-constexpr char16_t kSymbolsLabel[] = u"\u7B26\u53F7\u952E\u76D8";  // 符号键盘
-constexpr char16_t kDigitsLabel[] = u"\u6570\u5B57\u952E\u76D8";   // 数字键盘
-constexpr char16_t kDelete[] = u"\u5220\u9664";                    // 删除
-constexpr char16_t kSpace[] = u"\u7A7A  \u683C";                   // 空  格
-constexpr char16_t kDone[] = u"\u5B8C\u6210";                      // 完成
-constexpr char16_t kDoneOuter[] = u"\u5B8C \u6210";                // 完 成
-
 const std::u16string kRows[] = {u"qwertyuiop", u"asdfghjkl", u"zxcvbnm"};
 const std::map<char16_t, int64_t> kCodes = {
     {u'q', 26}, {u'w', 32}, {u'e', 14}, {u'r', 27}, {u't', 29}, {u'y', 34}, {u'u', 30},
@@ -76,7 +69,7 @@ constexpr bool kNewLogin = std::is_same_v<Pad, PKeyboardCharactersView>;
 
 template <class Pad>
 struct Placed : test::PlacedPad<Pad> {
-  explicit Placed(double width = 375) : test::PlacedPad<Pad>(width, !kNewLogin<Pad>) {}
+  using test::PlacedPad<Pad>::PlacedPad;
   // The rectangle of a letter's key.
   CGRect Key(char16_t letter) const {
     for (const auto& [rect, code] : this->pad->rectToTag()) {
@@ -85,19 +78,7 @@ struct Placed : test::PlacedPad<Pad> {
     return uikit::CGRectZero;
   }
   void Tap(char16_t letter) { this->finger.tap(this->Centre(Key(letter))); }
-  void Press(int64_t tag) {
-    this->finger.tap(this->Centre(test::ButtonTagged(*this->pad, tag)->frame()));
-  }
-  std::vector<int64_t>& codes() { return this->container->codes; }
 };
-
-std::vector<std::u16string> Labels(LetterPad& pad) {
-  std::vector<std::u16string> labels;
-  for (const auto& element : pad.accessibilityElements()) {
-    labels.push_back(element->accessibilityLabel().value_or(u"(none)"));
-  }
-  return labels;
-}
 
 // The letters row by row, then the buttons.
 template <class Pad>
@@ -107,11 +88,13 @@ std::vector<std::u16string> ExpectedLabels() {
     for (const char16_t c : row) labels.push_back(std::u16string(1, c));
   }
   if (kNewLogin<Pad>) {
-    for (const char16_t* b : {kDoneOuter, u"Shift", kDelete, kDigitsLabel, kSpace, u"#+="}) {
+    for (const char16_t* b :
+         {test::kDoneOuter, u"Shift", test::kDelete, test::kDigitsLabel, test::kSpace, u"#+="}) {
       labels.push_back(b);
     }
   } else {
-    for (const char16_t* b : {u"Shift", kDelete, kSymbolsLabel, kSpace, kDone}) {
+    for (const char16_t* b :
+         {u"Shift", test::kDelete, test::kSymbolsLabel, test::kSpace, test::kDone}) {
       labels.push_back(b);
     }
   }
@@ -126,7 +109,7 @@ TYPED_TEST_SUITE(LetterPadTest, LetterPads);
 
 TYPED_TEST(LetterPadTest, ANewPadHasNoKeysAndNoShift) {
   test::Host host(320, 2);
-  auto pad = test::MakePad<TypeParam>(test::PadFrame(320, !kNewLogin<TypeParam>));
+  auto pad = test::MakePad<TypeParam>(test::PadFrame(320, test::kBelowStrip<TypeParam>));
   EXPECT_FALSE(pad->isInShiftMode());
   EXPECT_TRUE(pad->rectToTag().empty());
   EXPECT_EQ(pad->shiftBtn(), nullptr);
@@ -160,7 +143,8 @@ TYPED_TEST(LetterPadTest, LayoutOnEachScreenWithShiftOffAndOn) {
               << "small letter's code in either mode";
         }
       }
-      EXPECT_EQ(Labels(*p.pad), ExpectedLabels<TypeParam>()) << "small letters in either mode";
+      EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels<TypeParam>())
+          << "small letters in either mode";
 
       std::vector<std::pair<int64_t, CGRect>> buttons = {
           {1001, CGRectMake(s.shift, t + s.y[2], s.fat, s.height)},
@@ -253,7 +237,7 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
       {1002,
        CGRectMake(279.5, t + 116, 38, 40),
        std::nullopt,
-       kDelete,
+       test::kDelete,
        {blue, blue, blue},
        {u"key_backspace_normal", u"key_backspace_pressed", u"key_backspace_normal"},
        {white, white, white},
@@ -261,8 +245,8 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
        up},
       {1005,
        CGRectMake(82, t + 168, 156, 40),
-       kSpace,
-       kSpace,
+       test::kSpace,
+       test::kSpace,
        {u"key_space_normal", u"key_space_pressed", u"key_space_normal"},
        {u"", u"", u""},
        {white, black, black},
@@ -274,7 +258,7 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
     looks.push_back({1011,
                      CGRectMake(2, t + 168, 76, 40),
                      u"123",
-                     kDigitsLabel,
+                     test::kDigitsLabel,
                      {mood[0], mood[1], mood[2]},
                      {u"", u"", u""},
                      {white, black, black},
@@ -291,8 +275,8 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
                      up});
     looks.push_back({1006,
                      CGRectMake(256, 0, 64, 36),
-                     kDoneOuter,
-                     kDoneOuter,
+                     test::kDoneOuter,
+                     test::kDoneOuter,
                      {u"", u"key_num_column_1_last_row_pressed", u""},
                      {u"", u"", u""},
                      {white, white, white},
@@ -302,7 +286,7 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
     looks.push_back({1004,
                      CGRectMake(2, 168, 76, 40),
                      u"#+123",
-                     kSymbolsLabel,
+                     test::kSymbolsLabel,
                      {mood[0], mood[1], mood[2]},
                      {u"", u"", u""},
                      {white, black, black},
@@ -310,8 +294,8 @@ TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
                      up});
     looks.push_back({1006,
                      CGRectMake(242, 168, 76, 40),
-                     kDone,
-                     kDone,
+                     test::kDone,
+                     test::kDone,
                      {mood[0], mood[1], mood[2]},
                      {u"", u"", u""},
                      {white, white, white},
@@ -359,15 +343,9 @@ TYPED_TEST(LetterPadTest, PreviewStylesByTheKeysPlace) {
     if (p.pad->isInShiftMode() != c.shift) p.Press(1001);
     p.host.window->displayIfNeeded();
     const CGRect key = p.Key(c.letter);
+    ASSERT_EQ(key.size.height, 40) << "its preview, 143 high, then stands 51.5 above its middle";
     p.finger.down(p.Centre(key));
-    const std::vector<test::Bubble> bubbles = test::Bubbles(*p.pad);
-    ASSERT_EQ(bubbles.size(), 1u);
-    EXPECT_EQ(bubbles[0].caption, c.caption);
-    EXPECT_EQ(bubbles[0].image, test::BubbleImage(c.style));
-    const double shift = c.style == 2 ? 12.8 : c.style == 0 ? -12.8 : 0;
-    EXPECT_TRUE(test::PointNear(bubbles[0].centre,
-                                uikit::CGPointMake(key.origin.x + key.size.width / 2 + shift,
-                                                   key.origin.y + key.size.height / 2 - 51.5 + 2)));
+    ASSERT_NO_FATAL_FAILURE(test::ExpectBubbleOver(*p.pad, key, c.caption, c.style));
     p.finger.up();
   }
   if (!kNewLogin<TypeParam>) {
@@ -420,7 +398,7 @@ TYPED_TEST(LetterPadTest, FiveDrawPassesHoldEachKeyOnce) {
   const size_t buttons = kNewLogin<TypeParam> ? 6 : 5;
   EXPECT_EQ(test::Buttons(*p.pad).size(), buttons);
   EXPECT_EQ(p.pad->accessibilityElementCount(), static_cast<int64_t>(26 + buttons));
-  EXPECT_EQ(Labels(*p.pad), ExpectedLabels<TypeParam>());
+  EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels<TypeParam>());
   const AccessibilityElements& elements = p.pad->accessibilityElements();
   const CGRect pad = p.pad->frame();
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -119,18 +119,34 @@ Pixel PictureAt(const std::u16string& name, double fx, double fy) {
                  static_cast<size_t>(cg::CGImageGetHeight(image) * fy));
 }
 
-// Every key shows its ground inside its rectangle (away from the title and
-// caption in its middle) and the keyboard's background just inside its
+// The number of failures a check reports.
+template <class Check>
+size_t Failures(const Check& check) {
+  ::testing::TestPartResultArray failures;
+  ::testing::ScopedFakeTestPartResultReporter reporter(
+      ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+  check();
+  return static_cast<size_t>(failures.size());
+}
+
+// The key shows its ground inside its rectangle, away from the title and
+// caption in its middle; a key without a ground shows the background.
+void ExpectGround(const CGImageRef& image, const Key& key, const Pixel& background) {
+  const uikit::CGRect& r = key.rect;
+  const Pixel inside =
+      At(image, r.origin.x + 0.15 * r.size.width, r.origin.y + 0.3 * r.size.height);
+  const Pixel expected = key.ground ? PictureAt(*key.ground, 0.15, 0.3) : background;
+  EXPECT_TRUE(Near(inside, expected)) << inside << " instead of " << expected;
+}
+
+// Every key shows its ground and the keyboard's background just inside its
 // left and top edges, where the key pictures leave a margin.
 void ExpectLayout(const CGImageRef& image, const std::vector<Key>& keys) {
   const Pixel background = PictureAt(u"kb_bg1.png", 0.5, 0.5);
   for (const Key& key : keys) {
     const uikit::CGRect& r = key.rect;
     SCOPED_TRACE(testing::Message() << "key at " << r);
-    const Pixel inside =
-        At(image, r.origin.x + 0.15 * r.size.width, r.origin.y + 0.3 * r.size.height);
-    const Pixel expected = key.ground ? PictureAt(*key.ground, 0.15, 0.3) : background;
-    EXPECT_TRUE(Near(inside, expected)) << inside << " instead of " << expected;
+    ExpectGround(image, key, background);
     const Pixel left = At(image, r.origin.x + 0.5, r.origin.y + r.size.height / 2);
     const Pixel top = At(image, r.origin.x + r.size.width / 2, r.origin.y + 0.5);
     EXPECT_TRUE(Near(left, background)) << "left margin " << left;
@@ -188,11 +204,7 @@ TEST(PadRenderingTest, PressedKeyShowsItsPressedPicture) {
 
 // The number of failures the layout check reports for the picture.
 size_t LayoutFailures(const CGImageRef& image) {
-  ::testing::TestPartResultArray failures;
-  ::testing::ScopedFakeTestPartResultReporter reporter(
-      ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-  ExpectLayout(image, Layout(false, u"key_num_column_1_last_row"));
-  return static_cast<size_t>(failures.size());
+  return Failures([&] { ExpectLayout(image, Layout(false, u"key_num_column_1_last_row")); });
 }
 
 TEST(PadRenderingTest, LayoutCheckCatchesMisplacedAndMissingKeys) {
@@ -241,19 +253,14 @@ std::vector<Key> DrawnLayout(const IKeyboardView& pad) {
   return keys;
 }
 
-// Every key shows its ground inside its rectangle (away from the title in
-// its middle) and the keyboard's background in the gaps just left and
-// right of it and just above it; a key without a ground shows the
-// background.
+// Every key shows its ground, and a key with a ground the keyboard's
+// background in the gaps just left and right of it and just above it.
 void ExpectDrawnLayout(const CGImageRef& image, const std::vector<Key>& keys) {
   const Pixel background = PictureAt(u"kb_bg1.png", 0.5, 0.5);
   for (const Key& key : keys) {
     const uikit::CGRect& r = key.rect;
     SCOPED_TRACE(testing::Message() << "key at " << r);
-    const Pixel inside =
-        At(image, r.origin.x + 0.15 * r.size.width, r.origin.y + 0.3 * r.size.height);
-    const Pixel expected = key.ground ? PictureAt(*key.ground, 0.15, 0.3) : background;
-    EXPECT_TRUE(Near(inside, expected)) << inside << " instead of " << expected;
+    ExpectGround(image, key, background);
     if (!key.ground) continue;
     const double middle = r.origin.y + r.size.height / 2;
     const Pixel left = At(image, r.origin.x - 1, middle);
@@ -267,11 +274,21 @@ void ExpectDrawnLayout(const CGImageRef& image, const std::vector<Key>& keys) {
 
 // The number of failures the check reports.
 size_t DrawnLayoutFailures(const CGImageRef& image, const std::vector<Key>& keys) {
-  ::testing::TestPartResultArray failures;
-  ::testing::ScopedFakeTestPartResultReporter reporter(
-      ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+  return Failures([&] { ExpectDrawnLayout(image, keys); });
+}
+
+// A pad that draws its character keys as the screen shows it, saved as
+// `name`, and the layout it records, checked in the picture.
+struct Shown {
+  CGImageRef image;
+  std::vector<Key> keys;
+};
+Shown ShowDrawnPad(Keyboard& keyboard, const std::string& name) {
+  const CGImageRef image = keyboard.Snapshot();
+  test::SavePng(image, name);
+  std::vector<Key> keys = DrawnLayout(*keyboard.pad);
   ExpectDrawnLayout(image, keys);
-  return static_cast<size_t>(failures.size());
+  return {image, std::move(keys)};
 }
 
 // The number of pixels that differ between two pictures inside a rectangle.
@@ -288,55 +305,39 @@ int Differences(const CGImageRef& a, const CGImageRef& b, const uikit::CGRect& r
 TEST(PadRenderingTest, SymbolPads) {
   {
     Keyboard keyboard(Made<SKeyboardSymbolsView>{}, true);
-    const CGImageRef numbers = keyboard.Snapshot();
-    ASSERT_EQ(cg::CGImageGetWidth(numbers), 750u);
-    test::SavePng(numbers, "symbol-pad-numbers");
-    const std::vector<Key> numberKeys = DrawnLayout(*keyboard.pad);
-    EXPECT_EQ(numberKeys.size(), 30u);
-    ExpectDrawnLayout(numbers, numberKeys);
+    const Shown numbers = ShowDrawnPad(keyboard, "symbol-pad-numbers");
+    ASSERT_EQ(cg::CGImageGetWidth(numbers.image), 750u);
+    EXPECT_EQ(numbers.keys.size(), 30u);
 
     auto& pad = static_cast<SKeyboardSymbolsView&>(*keyboard.pad);
     pad.keyPressed(test::ButtonTagged(pad, 1009));
-    const CGImageRef symbols = keyboard.Snapshot();
-    test::SavePng(symbols, "symbol-pad-symbols");
-    ExpectDrawnLayout(symbols, DrawnLayout(pad));
-    EXPECT_GT(Differences(numbers, symbols, numberKeys[0].rect), 20) << "\"1\" became \"[\"";
+    const Shown symbols = ShowDrawnPad(keyboard, "symbol-pad-symbols");
+    EXPECT_GT(Differences(numbers.image, symbols.image, numbers.keys[0].rect), 20)
+        << "\"1\" became \"[\"";
   }
   {
     Keyboard keyboard(Made<PKeyboardSymbolsView>{}, false);
-    const CGImageRef image = keyboard.Snapshot();
-    test::SavePng(image, "symbol-pad-new-login");
-    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
-    EXPECT_EQ(keys.size(), 39u);
-    ExpectDrawnLayout(image, keys);
+    EXPECT_EQ(ShowDrawnPad(keyboard, "symbol-pad-new-login").keys.size(), 39u);
   }
 }
 
 TEST(PadRenderingTest, LetterPads) {
   {
     Keyboard keyboard(Made<SKeyboardCharacterView>{}, true);
-    const CGImageRef small = keyboard.Snapshot();
-    test::SavePng(small, "letter-pad");
-    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
-    EXPECT_EQ(keys.size(), 31u);
-    ExpectDrawnLayout(small, keys);
+    const Shown small = ShowDrawnPad(keyboard, "letter-pad");
+    EXPECT_EQ(small.keys.size(), 31u);
 
     auto& pad = static_cast<SKeyboardCharacterView&>(*keyboard.pad);
     pad.keyPressed(pad.shiftBtn().get());
-    const CGImageRef capitals = keyboard.Snapshot();
-    test::SavePng(capitals, "letter-pad-shift");
-    ExpectDrawnLayout(capitals, DrawnLayout(pad));
-    EXPECT_GT(Differences(small, capitals, keys[0].rect), 20) << "\"q\" became \"Q\"";
-    const Key& shift = keys[26];
-    EXPECT_GT(Differences(small, capitals, shift.rect), 20) << "the shift key is lit";
+    const Shown capitals = ShowDrawnPad(keyboard, "letter-pad-shift");
+    EXPECT_GT(Differences(small.image, capitals.image, small.keys[0].rect), 20)
+        << "\"q\" became \"Q\"";
+    const Key& shift = small.keys[26];
+    EXPECT_GT(Differences(small.image, capitals.image, shift.rect), 20) << "the shift key is lit";
   }
   {
     Keyboard keyboard(Made<PKeyboardCharactersView>{}, false);
-    const CGImageRef image = keyboard.Snapshot();
-    test::SavePng(image, "letter-pad-new-login");
-    const std::vector<Key> keys = DrawnLayout(*keyboard.pad);
-    EXPECT_EQ(keys.size(), 32u);
-    ExpectDrawnLayout(image, keys);
+    EXPECT_EQ(ShowDrawnPad(keyboard, "letter-pad-new-login").keys.size(), 32u);
   }
 }
 

@@ -2,11 +2,9 @@
 
 #include <memory>
 
-#include "SKeyboard/Common/utility.h"
-#include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
 #include "platform/foundation/string16.h"
-#include "platform/uikit/screen.h"
 
 namespace tastra {
 
@@ -64,61 +62,9 @@ const std::vector<Entry>& Row(int64_t row) {
   return rows[row - 1];
 }
 
-// Layout values in points by device class, the iPhone 6 class first; the
-// strip's height by the iPhone 6 Plus test alone.
-struct Layout {
-  Layout() {
-    if (Utility::isIphone6()) {
-      rowGap = 9, side = 2, top = 10, key = 34, height = 44.5, control = 44.5;
-    } else if (Utility::isIphone6Plus()) {
-      rowGap = 9, side = 3, top = 7, key = 39, height = 47.5, control = 56;
-    } else {
-      rowGap = 12, side = 2, top = 12, key = 28, height = 40, control = 44;
-    }
-    strip = Utility::isIphone6Plus() ? 45 : 36;
-    width = uikit::UIScreen::mainScreen().bounds().size.width;
-    gap = (width - 2 * side - 10 * key) / 9;
-  }
-  CGFloat RowTop(int64_t row) const {
-    return strip + top + static_cast<CGFloat>(row - 1) * (height + rowGap);
-  }
-
-  CGFloat strip, rowGap, side, top, key, height, control;  // T, A, B, C, D, G, S
-  CGFloat width;                                           // W, the screen's
-  CGFloat gap;                                             // g
-};
-
-// The delete, digits and letters keys.
-ControlKeyLook ControlLook(int64_t tag) {
-  if (tag == 1002) {
-    return {1002,
-            std::nullopt,
-            kDeleteLabel,
-            {{uikit::UIControlStateNormal, u"key_fat_bg_blue"},
-             {uikit::UIControlStateHighlighted, u"key_fat_bg_blue"},
-             {uikit::UIControlStateSelected, u"key_fat_bg_blue"}},
-            {{uikit::UIControlStateNormal, u"key_backspace_normal"},
-             {uikit::UIControlStateHighlighted, u"key_backspace_pressed"}},
-            {{uikit::UIControlStateNormal, UIColor::blackColor()}},
-            UIFont::systemFontOfSize(18)};
-  }
-  const bool digits = tag == 1011;
-  return {tag,
-          digits ? u"123" : u"ABC",
-          digits ? kDigitPadLabel : kLetterPadLabel,
-          {{uikit::UIControlStateNormal, u"key_mood_normal"},
-           {uikit::UIControlStateHighlighted, u"key_mood_pressed"}},
-          {},
-          {{uikit::UIControlStateNormal, UIColor::whiteColor()},
-           {uikit::UIControlStateHighlighted, UIColor::blackColor()},
-           {uikit::UIControlStateSelected, UIColor::blackColor()}},
-          UIFont::systemFontOfSize(18)};
-}
-
 }  // namespace
 
 PKeyboardSymbolsView::PKeyboardSymbolsView(CGRect frame) : SymbolPad(frame) {
-  setBackgroundColor(UIColor::clearColor());
   for (int64_t row = 1; row <= 4; ++row) {
     for (const Entry& entry : Row(row)) symbolsDic_[entry.symbol] = entry.code;
   }
@@ -129,22 +75,16 @@ DrawnKeyPad::TouchState& PKeyboardSymbolsView::touchState() {
   return state;
 }
 
-void PKeyboardSymbolsView::drawRect(CGRect rect) {
-  SymbolPad::drawRect(rect);
-  setTagToRect(std::make_shared<InnerMultimap2>());
-  for (int64_t row = 0; row <= 4; ++row) createRowKeys(row);
-  setAccessibilityElements(std::nullopt);
-}
-
 int64_t PKeyboardSymbolsView::TagOf(const std::u16string& symbol) const {
   const auto entry = symbolsDic_.find(symbol);
   return entry == symbolsDic_.end() ? 0 : foundation::IntValue(entry->second);
 }
 
 void PKeyboardSymbolsView::createRowKeys(int64_t row) {
-  const Layout layout;
+  const DrawnPadLayout layout(TopStripHeight());
   const CGFloat w = layout.width, b = layout.side, d = layout.key, g = layout.gap;
-  const CGFloat h = layout.height, s = layout.control, y = layout.RowTop(row);
+  const CGFloat h = layout.height, y = layout.RowTop(row);
+  const CGFloat s = ByDeviceClass(44.5, 56, 44);  // S, the control keys' width
   const auto self = std::static_pointer_cast<PKeyboardSymbolsView>(weak_from_this().lock());
   auto add = [&](const std::shared_ptr<UIButton>& key) {
     key->addTarget(self, &PKeyboardSymbolsView::keyPressed, uikit::UIControlEventTouchUpInside);
@@ -160,20 +100,23 @@ void PKeyboardSymbolsView::createRowKeys(int64_t row) {
   };
 
   if (row == 0 && !subviewWithTag(1006)) {
-    const auto numberButtons = std::make_shared<KeyboardNumberButtons>();
-    const std::shared_ptr<UIButton> done = objectForKey(numberButtons->buttons(), u"done_outer");
-    done->setFrame(CGRectMake(w - w * 64 / 320, 0, w * 64 / 320, layout.strip));
-    add(done);
+    add(MakeStripDoneKey(w, layout.strip));
   } else if (row == 1 || row == 2) {
     drawRow(b);
   } else if (row == 3) {
     drawRow((w - 8 * d - 8 * g - h) / 2);
-    if (!subviewWithTag(1002))
-      add(MakeControlKey(ControlLook(1002), CGRectMake(w - g - s, y, s, h)));
+    if (!subviewWithTag(1002)) {
+      add(MakeControlKey(DeleteKeyLook(UIColor::blackColor(), UIFont::systemFontOfSize(18)),
+                         CGRectMake(w - g - s, y, s, h)));
+    }
   } else if (row == 4) {
-    if (!subviewWithTag(1011)) add(MakeControlKey(ControlLook(1011), CGRectMake(b, y, s, h)));
+    if (!subviewWithTag(1011)) {
+      add(MakeControlKey(PadKeyLook(1011, u"123", kDigitPadLabel, UIFont::systemFontOfSize(18)),
+                         CGRectMake(b, y, s, h)));
+    }
     if (!subviewWithTag(1010)) {
-      add(MakeControlKey(ControlLook(1010), CGRectMake(w - s - b, y, s, h)));
+      add(MakeControlKey(PadKeyLook(1010, u"ABC", kLetterPadLabel, UIFont::systemFontOfSize(18)),
+                         CGRectMake(w - s - b, y, s, h)));
     }
     const CGFloat inner = b + 0.5, margin = (w - 7 * d - 6 * g - 2 * s - 2 * inner) / 2;
     drawRow(s + inner + margin);

@@ -21,11 +21,6 @@ using uikit::UIFont;
 
 using Pad = test::PlacedPad<PKeyboardSymbolsView>;
 
-constexpr char16_t kDigitsLabel[] = u"\u6570\u5B57\u952E\u76D8";   // 数字键盘
-constexpr char16_t kLettersLabel[] = u"\u5B57\u6BCD\u952E\u76D8";  // 字母键盘
-constexpr char16_t kDelete[] = u"\u5220\u9664";                    // 删除
-constexpr char16_t kDone[] = u"\u5B8C \u6210";                     // 完 成
-
 // The symbols row by row, and their tags.
 const std::u16string kSymbols[] = {u"!@#$%^&*()", u"'\"=_:;?~|\u2022", u"+-\\/[]{}",
                                    u",.<>\u20AC\u00A3\u00A5"};
@@ -65,20 +60,13 @@ struct Layout {
   std::vector<CGRect> buttons;  // done, delete, digits, letters
 };
 
-std::vector<std::u16string> Labels(PKeyboardSymbolsView& pad) {
-  std::vector<std::u16string> labels;
-  for (const auto& element : pad.accessibilityElements()) {
-    labels.push_back(element->accessibilityLabel().value_or(u"(none)"));
-  }
-  return labels;
-}
-
 std::vector<std::u16string> ExpectedLabels() {
   std::vector<std::u16string> labels;
   for (const std::u16string& row : kSymbols) {
     for (const char16_t c : row) labels.push_back(std::u16string(1, c));
   }
-  for (const char16_t* button : {kDone, kDelete, kDigitsLabel, kLettersLabel}) {
+  for (const char16_t* button :
+       {test::kDoneOuter, test::kDelete, test::kDigitsLabel, test::kLettersLabel}) {
     labels.push_back(button);
   }
   return labels;
@@ -107,7 +95,7 @@ TEST(PKeyboardSymbolsViewTest, TheSymbolDictionary) {
 TEST(PKeyboardSymbolsViewTest, LayoutOnEachScreen) {
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " points");
-    Pad p(s.width, false);
+    Pad p(s.width);
     const Layout layout(s);
     const InnerMultimap& map = *p.pad->tagToRect();
     EXPECT_EQ(map.keys(), kTags);
@@ -115,7 +103,7 @@ TEST(PKeyboardSymbolsViewTest, LayoutOnEachScreen) {
     for (size_t i = 0; i < layout.keys.size(); ++i) {
       EXPECT_TRUE(test::RectNear(map.values()[i], layout.keys[i])) << "key " << i;
     }
-    EXPECT_EQ(Labels(*p.pad), ExpectedLabels());
+    EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels());
     const std::vector<UIButton*> buttons = test::Buttons(*p.pad);
     ASSERT_EQ(buttons.size(), 4u);
     const int64_t tags[] = {1006, 1002, 1011, 1010};
@@ -128,7 +116,7 @@ TEST(PKeyboardSymbolsViewTest, LayoutOnEachScreen) {
 }
 
 TEST(PKeyboardSymbolsViewTest, WorkedExampleOn320Points) {
-  Pad p(320, false);
+  Pad p(320);
   const std::vector<CGRect>& keys = p.pad->tagToRect()->values();
   EXPECT_EQ(keys[0], CGRectMake(2, 48, 28, 40));
   EXPECT_EQ(keys[10], CGRectMake(2, 100, 28, 40));
@@ -141,7 +129,7 @@ TEST(PKeyboardSymbolsViewTest, WorkedExampleOn320Points) {
 }
 
 TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
-  Pad p(320, false);
+  Pad p(320);
   const UIColor white = UIColor::whiteColor(), black = UIColor::blackColor();
   const UIFont font = UIFont::systemFontOfSize(18);
   const auto up = uikit::UIControlEventTouchUpInside;
@@ -149,8 +137,8 @@ TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       // The digit pads' "done_outer" key.
       {1006,
        CGRectMake(256, 0, 64, 36),
-       kDone,
-       kDone,
+       test::kDoneOuter,
+       test::kDoneOuter,
        {u"", u"key_num_column_1_last_row_pressed", u""},
        {u"", u"", u""},
        {white, white, white},
@@ -159,7 +147,7 @@ TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       {1002,
        CGRectMake(272, 152, 44, 40),
        std::nullopt,
-       kDelete,
+       test::kDelete,
        {u"key_fat_bg_blue", u"key_fat_bg_blue", u"key_fat_bg_blue"},
        {u"key_backspace_normal", u"key_backspace_pressed", u"key_backspace_normal"},
        {black, black, black},
@@ -168,7 +156,7 @@ TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       {1011,
        CGRectMake(2, 204, 44, 40),
        u"123",
-       kDigitsLabel,
+       test::kDigitsLabel,
        {u"key_mood_normal", u"key_mood_pressed", u"key_mood_normal"},
        {u"", u"", u""},
        {white, black, black},
@@ -177,7 +165,7 @@ TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       {1010,
        CGRectMake(274, 204, 44, 40),
        u"ABC",
-       kLettersLabel,
+       test::kLettersLabel,
        {u"key_mood_normal", u"key_mood_pressed", u"key_mood_normal"},
        {u"", u"", u""},
        {white, black, black},
@@ -190,20 +178,18 @@ TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
 }
 
 TEST(PKeyboardSymbolsViewTest, KeysReachTheContainer) {
-  Pad p(375, false);
+  Pad p(375);
   p.finger.tap(p.Centre(p.pad->retriveRectByTag(85)));
   p.finger.tap(p.Centre(p.pad->retriveRectByTag(78)));
   p.finger.down(p.Centre(test::ButtonTagged(*p.pad, 1006)->frame()));
   EXPECT_EQ(p.container->codes.size(), 2u) << "done acts when the finger is lifted";
   p.finger.up();
-  for (const int64_t tag : {1002, 1011, 1010}) {
-    p.finger.tap(p.Centre(test::ButtonTagged(*p.pad, tag)->frame()));
-  }
+  for (const int64_t tag : {1002, 1011, 1010}) p.Press(tag);
   EXPECT_EQ(p.container->codes, (std::vector<int64_t>{85, 78, 1006, 1002, 1011, 1010}));
 }
 
 TEST(PKeyboardSymbolsViewTest, PreviewStylesByTheKeysPlaceInItsRow) {
-  Pad p(375, false);
+  Pad p(375);
   struct Case {
     std::u16string symbol;
     int64_t tag;
@@ -218,15 +204,7 @@ TEST(PKeyboardSymbolsViewTest, PreviewStylesByTheKeysPlaceInItsRow) {
     SCOPED_TRACE(c.tag);
     const CGRect key = p.pad->retriveRectByTag(c.tag);
     p.finger.down(p.Centre(key));
-    const std::vector<test::Bubble> bubbles = test::Bubbles(*p.pad);
-    ASSERT_EQ(bubbles.size(), 1u);
-    EXPECT_EQ(bubbles[0].caption, c.symbol);
-    EXPECT_EQ(bubbles[0].image, test::BubbleImage(c.style));
-    const double shift = c.style == 2 ? 12.8 : c.style == 0 ? -12.8 : 0;
-    EXPECT_TRUE(test::PointNear(
-        bubbles[0].centre,
-        uikit::CGPointMake(key.origin.x + key.size.width / 2 + shift,
-                           key.origin.y + key.size.height / 2 - (143 - key.size.height) / 2 + 2)));
+    ASSERT_NO_FATAL_FAILURE(test::ExpectBubbleOver(*p.pad, key, c.symbol, c.style));
     p.finger.up();
   }
   // Any tag gets a bubble, captioned from the dictionary.
@@ -238,11 +216,11 @@ TEST(PKeyboardSymbolsViewTest, PreviewStylesByTheKeysPlaceInItsRow) {
 }
 
 TEST(PKeyboardSymbolsViewTest, FiveDrawPassesHoldEachKeyOnce) {
-  Pad p(414, false);
+  Pad p(414);
   for (int pass = 0; pass < 4; ++pass) p.Redraw();
   EXPECT_EQ(p.pad->tagToRect()->keys(), kTags);
   EXPECT_EQ(test::Buttons(*p.pad).size(), 4u) << "the done key too is made once";
-  EXPECT_EQ(Labels(*p.pad), ExpectedLabels());
+  EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels());
   const AccessibilityElements& elements = p.pad->accessibilityElements();
   ASSERT_EQ(p.pad->accessibilityElementCount(), 39);
   EXPECT_EQ(elements[8]->accessibilityLabel(), u"(") << "the tag 91";
@@ -256,7 +234,7 @@ TEST(PKeyboardSymbolsViewTest, FiveDrawPassesHoldEachKeyOnce) {
 }
 
 TEST(PKeyboardSymbolsViewTest, HitTestTakesTheFirstTag) {
-  Pad p(320, false);
+  Pad p(320);
   const CGRect key = CGRectMake(2, 48, 28, 40);
   auto map = std::make_shared<InnerMultimap2>();
   map->setObject(key, 91);

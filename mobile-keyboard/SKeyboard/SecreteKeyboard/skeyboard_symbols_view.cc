@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "SKeyboard/Common/utility.h"
+#include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
 #include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
-#include "platform/uikit/screen.h"
 
 namespace tastra {
 
@@ -20,28 +19,6 @@ constexpr int64_t kModeKey = 1009;
 constexpr char16_t kToSymbols[] = u"#+=";
 constexpr char16_t kToNumbers[] = u"123";
 
-// Layout values in points by device class, the iPhone 6 class first.
-struct Layout {
-  Layout() {
-    if (Utility::isIphone6()) {
-      rowGap = 9, side = 2, top = 10, key = 34, wide = 48.8, fat = 44.5, height = 44.5;
-    } else if (Utility::isIphone6Plus()) {
-      rowGap = 9, side = 3, top = 7, key = 39, wide = 53, fat = 47.5, height = 47.5;
-    } else {
-      rowGap = 12, side = 2, top = 12, key = 28, wide = 38, fat = 38, height = 40;
-    }
-    width = uikit::UIScreen::mainScreen().bounds().size.width;
-    gap = (width - 2 * side - 10 * key) / 9;
-  }
-  CGFloat RowTop(int64_t row) const {
-    return top + static_cast<CGFloat>(row - 1) * (height + rowGap);
-  }
-
-  CGFloat rowGap, side, top, key, wide, fat, height;  // A, B, C, D, E, F, G
-  CGFloat width;                                      // W, the screen's
-  CGFloat gap;                                        // g
-};
-
 ControlKeyLook ModeKeyLook() {
   return {kModeKey,
           std::nullopt,
@@ -54,59 +31,32 @@ ControlKeyLook ModeKeyLook() {
           UIFont::systemFontOfSize(18)};
 }
 
-ControlKeyLook DeleteKeyLook() {
-  return {1002,
-          std::nullopt,
-          kDeleteLabel,
-          {{uikit::UIControlStateNormal, u"key_fat_bg_blue"},
-           {uikit::UIControlStateHighlighted, u"key_fat_bg_blue"},
-           {uikit::UIControlStateSelected, u"key_fat_bg_blue"}},
-          {{uikit::UIControlStateNormal, u"key_backspace_normal"},
-           {uikit::UIControlStateHighlighted, u"key_backspace_pressed"}},
-          {{uikit::UIControlStateNormal, UIColor::blackColor()}},
-          UIFont::systemFontOfSize(18)};
-}
-
-// The letters, space and done keys.
+// The letters and space keys.
 ControlKeyLook LastRowLook(int64_t tag) {
   const bool space = tag == 1005;
-  ControlKeyLook look{
+  return {
       tag,
-      space         ? kSpaceTitle
-      : tag == 1008 ? u"ABC"
-                    : kDoneTitle,
-      tag == 1008 ? std::optional<std::u16string>(kLetterPadLabel) : std::nullopt,
+      space ? kSpaceTitle : u"ABC",
+      space ? std::nullopt : std::optional<std::u16string>(kLetterPadLabel),
       {{uikit::UIControlStateNormal, space ? u"key_space_normal" : u"key_mood_normal"},
        {uikit::UIControlStateHighlighted, space ? u"key_space_pressed" : u"key_mood_pressed"}},
       {},
       {{uikit::UIControlStateNormal, UIColor::whiteColor()},
        {uikit::UIControlStateHighlighted, space ? UIColor::blackColor() : UIColor::whiteColor()}},
-      tag == 1006 ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(18)};
-  // Done acts as soon as it is touched.
-  if (tag == 1006) look.events = uikit::UIControlEventTouchDown;
-  return look;
+      UIFont::systemFontOfSize(18)};
 }
 
 }  // namespace
 
-SKeyboardSymbolsView::SKeyboardSymbolsView(CGRect frame) : SymbolPad(frame) {
-  setBackgroundColor(UIColor::clearColor());
-}
+SKeyboardSymbolsView::SKeyboardSymbolsView(CGRect frame) : SymbolPad(frame) {}
 
 DrawnKeyPad::TouchState& SKeyboardSymbolsView::touchState() {
   static TouchState state;
   return state;
 }
 
-void SKeyboardSymbolsView::drawRect(CGRect rect) {
-  SymbolPad::drawRect(rect);
-  setTagToRect(std::make_shared<InnerMultimap>());
-  for (int64_t row = 1; row <= 4; ++row) createRowKeys(row);
-  setAccessibilityElements(std::nullopt);
-}
-
 void SKeyboardSymbolsView::createRowKeys(int64_t row) {
-  const Layout layout;
+  const DrawnPadLayout layout(0);
   const CGFloat w = layout.width, b = layout.side, d = layout.key, g = layout.gap;
   const CGFloat f = layout.fat, h = layout.height, y = layout.RowTop(row);
   const auto self = std::static_pointer_cast<SKeyboardSymbolsView>(weak_from_this().lock());
@@ -127,7 +77,7 @@ void SKeyboardSymbolsView::createRowKeys(int64_t row) {
               CGRectMake(b + static_cast<CGFloat>(i) * (d + g), y, d, h), false);
     }
   } else if (row == 3) {
-    const CGFloat e = layout.wide, inner = b + 0.5;
+    const CGFloat e = ByDeviceClass(48.8, 53, 38), inner = b + 0.5;  // E, the wide keys' width
     const CGFloat margin = (w - 5 * e - 4 * g - 2 * f - 2 * inner) / 2;
     for (int64_t i = 0; i < 5; ++i) {
       const int64_t tag = 82 + i;
@@ -136,12 +86,13 @@ void SKeyboardSymbolsView::createRowKeys(int64_t row) {
     }
     add(ModeKeyLook(), CGRectMake(inner, y, f, h));
     ShowMode(dynamic_cast<UIButton*>(subviewWithTag(kModeKey)));
-    add(DeleteKeyLook(), CGRectMake(w - inner - f, y, f, h));
+    add(DeleteKeyLook(UIColor::blackColor(), UIFont::systemFontOfSize(18)),
+        CGRectMake(w - inner - f, y, f, h));
   } else if (row == 4) {
     const CGFloat space = 5 * d + 4 * g, side = (w - space - 2 * g - 2 * b) / 2;
     add(LastRowLook(1008), CGRectMake(b, y, side, h));
     add(LastRowLook(1005), CGRectMake(b + side + g, y, space, h));
-    add(LastRowLook(1006), CGRectMake(b + side + g + space + g, y, side, h));
+    add(DoneKeyLook(), CGRectMake(b + side + g + space + g, y, side, h));
   }
   writeRanges();
 }

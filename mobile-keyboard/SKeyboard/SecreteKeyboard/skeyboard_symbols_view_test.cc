@@ -22,13 +22,6 @@ using uikit::UIFont;
 
 using Pad = test::PlacedPad<SKeyboardSymbolsView>;
 
-constexpr char16_t kToSymbolsLabel[] = u"\u7B26\u53F7\u952E\u76D8";  // 符号键盘
-constexpr char16_t kToDigitsLabel[] = u"\u6570\u5B57\u952E\u76D8";   // 数字键盘
-constexpr char16_t kLettersLabel[] = u"\u5B57\u6BCD\u952E\u76D8";    // 字母键盘
-constexpr char16_t kDelete[] = u"\u5220\u9664";                      // 删除
-constexpr char16_t kSpace[] = u"\u7A7A  \u683C";                     // 空  格
-constexpr char16_t kDone[] = u"\u5B8C\u6210";                        // 完成
-
 // The layout values of a screen: row gap A, side margin B, top margin C,
 // key width D, wide key width E, mode and delete key width F, key height G.
 struct Screen {
@@ -85,20 +78,13 @@ std::u16string Captions(bool numberMode) {
                     : std::u16string(u"[]{}#%^*+=_\\|~<>\u20AC\u00A3\u00A5\u2022.,?!'");
 }
 
-// What assistive technologies read, element by element.
-std::vector<std::u16string> Labels(SKeyboardSymbolsView& pad) {
-  std::vector<std::u16string> labels;
-  for (const auto& element : pad.accessibilityElements()) {
-    labels.push_back(element->accessibilityLabel().value_or(u"(none)"));
-  }
-  return labels;
-}
-
 std::vector<std::u16string> ExpectedLabels(bool numberMode) {
   std::vector<std::u16string> labels;
   for (const char16_t c : Captions(numberMode)) labels.push_back(std::u16string(1, c));
-  labels.push_back(numberMode ? kToSymbolsLabel : kToDigitsLabel);
-  for (const char16_t* button : {kDelete, kLettersLabel, kSpace, kDone}) labels.push_back(button);
+  labels.push_back(numberMode ? test::kSymbolsLabel : test::kDigitsLabel);
+  for (const char16_t* button : {test::kDelete, test::kLettersLabel, test::kSpace, test::kDone}) {
+    labels.push_back(button);
+  }
   return labels;
 }
 
@@ -128,11 +114,11 @@ TEST(SKeyboardSymbolsViewTest, ANewPadIsInNumberModeWithNothingLaidOut) {
 TEST(SKeyboardSymbolsViewTest, LayoutOnEachScreenInBothModes) {
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " points");
-    Pad p(s.width, true);
+    Pad p(s.width);
     const Layout layout(s);
     for (const bool numberMode : {true, false}) {
       SCOPED_TRACE(numberMode ? "number mode" : "symbol mode");
-      if (!numberMode) p.finger.tap(p.Centre(ModeKey(p)->frame()));
+      if (!numberMode) p.Press(1009);
       p.host.window->displayIfNeeded();
       EXPECT_EQ(p.pad->isInnerNumberMode(), numberMode);
       const InnerMultimap& map = *p.pad->tagToRect();
@@ -141,7 +127,8 @@ TEST(SKeyboardSymbolsViewTest, LayoutOnEachScreenInBothModes) {
       for (size_t i = 0; i < layout.keys.size(); ++i) {
         EXPECT_TRUE(test::RectNear(map.values()[i], layout.keys[i])) << "key " << i;
       }
-      EXPECT_EQ(Labels(*p.pad), ExpectedLabels(numberMode)) << "captions, then the buttons";
+      EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels(numberMode))
+          << "captions, then the buttons";
       const std::vector<UIButton*> buttons = test::Buttons(*p.pad);
       ASSERT_EQ(buttons.size(), 5u);
       const CGRect frames[] = {layout.mode, layout.del, layout.letters, layout.spaceKey,
@@ -159,7 +146,7 @@ TEST(SKeyboardSymbolsViewTest, LayoutOnEachScreenInBothModes) {
 
 TEST(SKeyboardSymbolsViewTest, WorkedExamples) {
   {
-    Pad p(320, true);
+    Pad p(320);
     const std::vector<CGRect>& keys = p.pad->tagToRect()->values();
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(keys[i], CGRectMake(2 + 32 * i, 12, 28, 40));
@@ -174,7 +161,7 @@ TEST(SKeyboardSymbolsViewTest, WorkedExamples) {
     EXPECT_EQ(test::ButtonTagged(*p.pad, 1006)->frame(), CGRectMake(242, 168, 76, 40));
   }
   {
-    Pad p(414, true);
+    Pad p(414);
     const std::vector<CGRect>& keys = p.pad->tagToRect()->values();
     EXPECT_EQ(keys[0].origin.y, 7);
     EXPECT_EQ(keys[10].origin.y, 63.5);
@@ -185,21 +172,21 @@ TEST(SKeyboardSymbolsViewTest, WorkedExamples) {
     EXPECT_EQ(test::ButtonTagged(*p.pad, 1006)->frame(), CGRectMake(310.5, 176.5, 100.5, 47.5));
   }
   {
-    Pad p(375, true);
+    Pad p(375);
     EXPECT_NEAR(p.pad->tagToRect()->values()[1].origin.x, 2 + 34 + 31.0 / 9, 1e-12)
         << "not a whole number of points";
   }
 }
 
 TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
-  Pad p(320, true);
+  Pad p(320);
   const UIColor white = UIColor::whiteColor(), black = UIColor::blackColor();
   const UIFont font = UIFont::systemFontOfSize(18);
   const test::KeyLook looks[] = {
       {1009,
        CGRectMake(2.5, 116, 38, 40),
        u"#+=",
-       kToSymbolsLabel,
+       test::kSymbolsLabel,
        {u"key_fat_normal", u"key_fat_pressed", u"key_fat_normal"},
        {u"", u"", u""},
        {white, black, white},
@@ -208,7 +195,7 @@ TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       {1002,
        CGRectMake(279.5, 116, 38, 40),
        std::nullopt,
-       kDelete,
+       test::kDelete,
        {u"key_fat_bg_blue", u"key_fat_bg_blue", u"key_fat_bg_blue"},
        {u"key_backspace_normal", u"key_backspace_pressed", u"key_backspace_normal"},
        {black, black, black},
@@ -217,7 +204,7 @@ TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
       {1008,
        CGRectMake(2, 168, 76, 40),
        u"ABC",
-       kLettersLabel,
+       test::kLettersLabel,
        {u"key_mood_normal", u"key_mood_pressed", u"key_mood_normal"},
        {u"", u"", u""},
        {white, white, white},
@@ -225,8 +212,8 @@ TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
        uikit::UIControlEventTouchUpInside},
       {1005,
        CGRectMake(82, 168, 156, 40),
-       kSpace,
-       kSpace,
+       test::kSpace,
+       test::kSpace,
        {u"key_space_normal", u"key_space_pressed", u"key_space_normal"},
        {u"", u"", u""},
        {white, black, white},
@@ -234,8 +221,8 @@ TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
        uikit::UIControlEventTouchUpInside},
       {1006,
        CGRectMake(242, 168, 76, 40),
-       kDone,
-       kDone,
+       test::kDone,
+       test::kDone,
        {u"key_mood_normal", u"key_mood_pressed", u"key_mood_normal"},
        {u"", u"", u""},
        {white, white, white},
@@ -247,26 +234,24 @@ TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
 }
 
 TEST(SKeyboardSymbolsViewTest, ControlKeysReachTheContainer) {
-  Pad p(375, true);
+  Pad p(375);
   p.finger.down(p.Centre(test::ButtonTagged(*p.pad, 1006)->frame()));
   EXPECT_EQ(p.container->codes, (std::vector<int64_t>{1006})) << "done acts when touched";
   p.finger.up();
-  for (const int64_t tag : {1002, 1008, 1005}) {
-    p.finger.tap(p.Centre(test::ButtonTagged(*p.pad, tag)->frame()));
-  }
+  for (const int64_t tag : {1002, 1008, 1005}) p.Press(tag);
   EXPECT_EQ(p.container->codes, (std::vector<int64_t>{1006, 1002, 1008, 1005}));
   EXPECT_TRUE(test::Bubbles(*p.pad).empty()) << "buttons show no bubble";
 }
 
 TEST(SKeyboardSymbolsViewTest, TheModeKeySwitchesRowsAndCaptionAtOnce) {
-  Pad p(375, true);
+  Pad p(375);
   const CGRect first = p.pad->retriveRectByTag(255);
   EXPECT_EQ(p.pad->accessibilityElementCount(), 30);
-  p.finger.tap(p.Centre(ModeKey(p)->frame()));
+  p.Press(1009);
   EXPECT_TRUE(p.container->codes.empty()) << "the mode key is the pad's own";
   EXPECT_FALSE(p.pad->isInnerNumberMode());
   EXPECT_EQ(ModeKey(p)->titleForState(uikit::UIControlStateNormal), u"123");
-  EXPECT_EQ(ModeKey(p)->accessibilityLabel(), kToDigitsLabel);
+  EXPECT_EQ(ModeKey(p)->accessibilityLabel(), test::kDigitsLabel);
   EXPECT_TRUE(p.pad->tagToRect()->keys().empty()) << "until the next draw pass";
   EXPECT_EQ(p.pad->accessibilityElementCount(), 5) << "the elements were dropped";
 
@@ -276,16 +261,16 @@ TEST(SKeyboardSymbolsViewTest, TheModeKeySwitchesRowsAndCaptionAtOnce) {
   EXPECT_EQ(p.container->codes, (std::vector<int64_t>{62, 81}));  // "[" and "•"
   EXPECT_EQ(p.pad->accessibilityElementCount(), 30);
 
-  p.finger.tap(p.Centre(ModeKey(p)->frame()));
+  p.Press(1009);
   EXPECT_EQ(ModeKey(p)->titleForState(uikit::UIControlStateNormal), u"#+=");
-  EXPECT_EQ(ModeKey(p)->accessibilityLabel(), kToSymbolsLabel);
+  EXPECT_EQ(ModeKey(p)->accessibilityLabel(), test::kSymbolsLabel);
   p.finger.tap(p.Centre(first));
   EXPECT_EQ(p.container->codes, (std::vector<int64_t>{62, 81, 255}));
   EXPECT_EQ(test::Buttons(*p.pad).size(), 5u) << "buttons are made once";
 }
 
 TEST(SKeyboardSymbolsViewTest, SettingTheModeWaitsForTheNextDrawPass) {
-  Pad p(375, true);
+  Pad p(375);
   p.pad->setIsInnerNumberMode(false);
   EXPECT_EQ(p.pad->tagToRect()->keys(), Tags(true));
   EXPECT_EQ(ModeKey(p)->titleForState(uikit::UIControlStateNormal), u"#+=");
@@ -295,7 +280,7 @@ TEST(SKeyboardSymbolsViewTest, SettingTheModeWaitsForTheNextDrawPass) {
 }
 
 TEST(SKeyboardSymbolsViewTest, PreviewStylesByTheKeysPlaceInItsRow) {
-  Pad p(375, true);
+  Pad p(375);
   struct Case {
     bool numberMode;
     int64_t tag;
@@ -311,26 +296,18 @@ TEST(SKeyboardSymbolsViewTest, PreviewStylesByTheKeysPlaceInItsRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    if (p.pad->isInnerNumberMode() != c.numberMode) p.finger.tap(p.Centre(ModeKey(p)->frame()));
+    if (p.pad->isInnerNumberMode() != c.numberMode) p.Press(1009);
     p.host.window->displayIfNeeded();
     const CGRect key = p.pad->retriveRectByTag(c.tag);
     p.finger.down(p.Centre(key));
-    const std::vector<test::Bubble> bubbles = test::Bubbles(*p.pad);
-    ASSERT_EQ(bubbles.size(), 1u);
-    EXPECT_EQ(bubbles[0].caption, c.caption);
-    EXPECT_EQ(bubbles[0].image, test::BubbleImage(c.style));
-    const double shift = c.style == 2 ? 12.8 : c.style == 0 ? -12.8 : 0;
-    EXPECT_TRUE(test::PointNear(
-        bubbles[0].centre,
-        uikit::CGPointMake(key.origin.x + key.size.width / 2 + shift,
-                           key.origin.y + key.size.height / 2 - (143 - key.size.height) / 2 + 2)));
+    ASSERT_NO_FATAL_FAILURE(test::ExpectBubbleOver(*p.pad, key, c.caption, c.style));
     p.finger.up();
     EXPECT_TRUE(test::Bubbles(*p.pad).empty());
   }
 }
 
 TEST(SKeyboardSymbolsViewTest, KeysOutsideItsRangesGetNoPreview) {
-  Pad p(320, true);
+  Pad p(320);
   const CGRect key = p.pad->retriveRectByTag(256);
   p.pad->keyDown(256, key);
   ASSERT_EQ(test::Bubbles(*p.pad).size(), 1u);
@@ -345,13 +322,13 @@ TEST(SKeyboardSymbolsViewTest, KeysOutsideItsRangesGetNoPreview) {
 }
 
 TEST(SKeyboardSymbolsViewTest, FiveDrawPassesHoldEachKeyOnce) {
-  Pad p(375, true);
+  Pad p(375);
   for (int pass = 0; pass < 4; ++pass) p.Redraw();
   const InnerMultimap& map = *p.pad->tagToRect();
   EXPECT_EQ(map.keys(), Tags(true));
   EXPECT_EQ(map.values().size(), 25u);
   EXPECT_EQ(test::Buttons(*p.pad).size(), 5u);
-  EXPECT_EQ(Labels(*p.pad), ExpectedLabels(true));
+  EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels(true));
 
   const AccessibilityElements& elements = p.pad->accessibilityElements();
   const CGRect padFrame = p.pad->frame();
@@ -379,7 +356,7 @@ TEST(SKeyboardSymbolsViewTest, FiveDrawPassesHoldEachKeyOnce) {
 }
 
 TEST(SKeyboardSymbolsViewTest, HitTestChoosesTheTagOfTheCurrentMode) {
-  Pad p(320, true);
+  Pad p(320);
   const CGRect shared = CGRectMake(2, 12, 28, 40);
   const CGRect other = CGRectMake(34, 12, 28, 40);
   auto map = std::make_shared<InnerMultimap>();

@@ -8,7 +8,16 @@
 namespace tastra {
 
 SymbolPad::SymbolPad(CGRect frame)
-    : DrawnKeyPad(frame), tagToRect_(std::make_shared<InnerMultimap>()) {}
+    : DrawnKeyPad(frame), tagToRect_(std::make_shared<InnerMultimap>()) {
+  setBackgroundColor(uikit::UIColor::clearColor());
+}
+
+void SymbolPad::drawRect(CGRect rect) {
+  DrawnKeyPad::drawRect(rect);
+  setTagToRect(std::make_shared<InnerMultimap>());
+  for (int64_t row = hasTopStrip() ? 0 : 1; row <= 4; ++row) createRowKeys(row);
+  setAccessibilityElements(std::nullopt);
+}
 
 int64_t SymbolPad::TagOfRect(const CGRect& rect) const {
   const std::optional<std::vector<int64_t>> keys = tagToRect_->objectValueToKey(rect);

@@ -20,6 +20,10 @@ foundation::Data Bytes(const std::string& s);
 // library was built with; absent when it fails.
 std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& cipher);
 
+// The password block inside a result text (url-safe Base64 of the block
+// encrypted with the tests' key), decrypted; absent when it fails.
+std::optional<foundation::Data> DecryptResultWithTestKey(const std::u16string& result);
+
 }  // namespace test
 }  // namespace tastra
 

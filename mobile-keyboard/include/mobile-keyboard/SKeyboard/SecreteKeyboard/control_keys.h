@@ -1,6 +1,6 @@
 // The looks of the letter and symbol pads' control keys (shift, delete, the
-// pad switches, space, done), the texts they show and read out, and the
-// buttons made from them.
+// pad switches, space, done), the texts they show and read out, the looks
+// more than one pad shares, and the buttons made from them.
 #ifndef MOBILE_KEYBOARD_SKEYBOARD_SECRETEKEYBOARD_CONTROL_KEYS_H_
 #define MOBILE_KEYBOARD_SKEYBOARD_SECRETEKEYBOARD_CONTROL_KEYS_H_
 
@@ -35,10 +35,30 @@ struct ControlKeyLook {
   uikit::UIControlEvents events = uikit::UIControlEventTouchUpInside;
 };
 
+// Delete (1002): the blue fat ground in every state and the backspace icon,
+// read out as "删除". It shows no title, yet has a title colour and font,
+// which differ between the symbol and the letter pads.
+ControlKeyLook DeleteKeyLook(const uikit::UIColor& titleColor, const uikit::UIFont& titleFont);
+
+// A key to another pad: the mood ground, its title white, and black while
+// it is pressed or selected.
+ControlKeyLook PadKeyLook(int64_t tag, const char16_t* title,
+                          std::optional<std::u16string> accessibilityLabel,
+                          const uikit::UIFont& titleFont);
+
+// Done (1006) beside space on the standard pads: the mood ground and "完成"
+// in white bold, acting as soon as it is touched.
+ControlKeyLook DoneKeyLook();
+
 // A button of the custom type with the look, its images looked up by name,
 // at `frame`. The caller gives it its target for the look's events and adds
 // it.
 std::shared_ptr<uikit::UIButton> MakeControlKey(const ControlKeyLook& look, uikit::CGRect frame);
+
+// The digit pads' "done_outer" key at the right end of the keyboard's top
+// strip, `strip` points high, on a screen `width` points wide. The caller
+// gives it its target and adds it.
+std::shared_ptr<uikit::UIButton> MakeStripDoneKey(uikit::CGFloat width, uikit::CGFloat strip);
 
 }  // namespace tastra
 

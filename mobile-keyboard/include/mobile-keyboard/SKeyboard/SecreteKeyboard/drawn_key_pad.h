@@ -101,6 +101,9 @@ class DrawnKeyPad : public IKeyboardView {
   // Hit tests the touch's location: the key's code, or none when the touch
   // is on no key.
   std::optional<std::pair<int64_t, CGRect>> KeyUnder(const uikit::UITouchSet& touches);
+  // A touch that began or moved: the preview of the key under it, which
+  // becomes the key it delivers; on no key, the touch is ignored.
+  void FollowTouch(const uikit::UITouchSet& touches);
 
   std::weak_ptr<IKeyboardContainer> parentContainerView_;
   std::optional<AccessibilityElements> accessibilityElements_;

@@ -57,6 +57,12 @@ class IKeyboardView : public uikit::UIView {
   void setFatNormalKeyLayer(CGLayerRef layer) { fatNormalKeyLayer_ = std::move(layer); }
 
  private:
+  // Draws the title in white, in the system font of `fontSize` points, into
+  // `ground` (a key's ground at the screen's pixel density), and that into
+  // the context at the rectangle.
+  void DrawKey(const CGLayerRef& ground, const std::u16string& title, CGFloat fontSize,
+               CGContext* context, CGRect rect);
+
   CGLayerRef normalKeyLayer_;
   CGLayerRef fatNormalKeyLayer_;
 };

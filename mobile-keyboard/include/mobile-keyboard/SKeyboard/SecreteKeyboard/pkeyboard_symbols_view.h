@@ -24,12 +24,8 @@ class PKeyboardSymbolsView : public SymbolPad {
   // With the 35-entry dictionary and an empty map.
   explicit PKeyboardSymbolsView(CGRect frame);
 
-  // The draw pass: a new map, rows 0 to 4, and the accessibility elements
-  // dropped.
-  void drawRect(CGRect rect) override;
-  // Lays out and draws one row, 0 to 4 (any other number lays out nothing),
-  // making each control key the first time; then writes the ranges.
-  void createRowKeys(int64_t row);
+  // Rows 0 to 4, row 0 the done key in the top strip.
+  void createRowKeys(int64_t row) override;
   void keyDown(int64_t tag, CGRect rect) override;
   // Every button's tag goes to the container.
   void keyPressed(uikit::UIButton* sender);
@@ -45,6 +41,7 @@ class PKeyboardSymbolsView : public SymbolPad {
   }
 
  protected:
+  bool hasTopStrip() const override { return true; }
   TouchState& touchState() override;
   // The first tag recorded for the rectangle.
   int64_t chooseKey(const std::vector<int64_t>& keys) const override;

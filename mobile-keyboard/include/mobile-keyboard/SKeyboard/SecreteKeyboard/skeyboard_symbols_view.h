@@ -24,12 +24,8 @@ class SKeyboardSymbolsView : public SymbolPad {
   // In number mode, with an empty map and empty ranges.
   explicit SKeyboardSymbolsView(CGRect frame);
 
-  // The draw pass: a new map, rows 1 to 4 in the current mode, and the
-  // accessibility elements dropped.
-  void drawRect(CGRect rect) override;
-  // Lays out and draws one row, 1 to 4 (any other number lays out nothing),
-  // making each control key the first time; then writes the ranges.
-  void createRowKeys(int64_t row);
+  // Rows 1 to 4, the keys of rows 1 and 2 those of the current mode.
+  void createRowKeys(int64_t row) override;
   // The preview of a key of the four ranges; other tags get none.
   void keyDown(int64_t tag, CGRect rect) override;
   // The mode key switches the mode; every other button's tag goes to the
@@ -41,6 +37,7 @@ class SKeyboardSymbolsView : public SymbolPad {
   void setIsInnerNumberMode(bool numberMode) { isInnerNumberMode_ = numberMode; }
 
  protected:
+  bool hasTopStrip() const override { return false; }
   TouchState& touchState() override;
   // The first tag of the current mode, else the last.
   int64_t chooseKey(const std::vector<int64_t>& keys) const override;

@@ -20,6 +20,14 @@ using foundation::NSRange;
 
 class SymbolPad : public DrawnKeyPad {
  public:
+  // The draw pass: a new map, the pad's rows, and the accessibility
+  // elements dropped.
+  void drawRect(CGRect rect) override;
+  // Lays out and draws one row (any number the pad has no row of lays out
+  // nothing), making each control key the first time; then writes the
+  // ranges.
+  virtual void createRowKeys(int64_t row) = 0;
+
   // The first recorded rectangle that holds the point is the key's; of the
   // tags recorded for that rectangle the pad chooses one.
   int64_t retriveTagByPoint(uikit::CGPoint point, CGRect* rect) override;
@@ -42,7 +50,12 @@ class SymbolPad : public DrawnKeyPad {
   NSRange wideKeyRange() const { return wideKeyRange_; }
 
  protected:
+  // Clear, with an empty map.
   explicit SymbolPad(CGRect frame);
+
+  // Whether the pad covers the keyboard's top strip, with its done key in
+  // row 0 there; else its rows are 1 to 4.
+  virtual bool hasTopStrip() const = 0;
 
   // The tag of a rectangle recorded with the tags `keys` (at least one).
   virtual int64_t chooseKey(const std::vector<int64_t>& keys) const = 0;
