@@ -12,8 +12,7 @@ scripts/install-deps.sh
 jobs=$(nproc)
 mkdir -p build
 echo "Building (log in build/x64.build.log) ..."
-if ! { cmake -S . -B build/x64 -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build build/x64 -j "$jobs"; } >build/x64.build.log 2>&1; then
+if ! { cmake --preset x64 && cmake --build --preset x64 -j "$jobs"; } >build/x64.build.log 2>&1; then
   tail -n 40 build/x64.build.log
   exit 1
 fi

@@ -7,18 +7,19 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# Each configuration is a preset of CMakePresets.json, built into build/<name>.
 run_config() {
-  local name=$1; shift
+  local name=$1
   echo "=== $name: configure and build"
-  cmake -S . -B "build/$name" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"build/$name.configure.log" \
+  cmake --preset "$name" >"build/$name.configure.log" \
     || { cat "build/$name.configure.log"; return 1; }
-  cmake --build "build/$name" -j "$jobs"
+  cmake --build --preset "$name" -j "$jobs"
   echo "=== $name: test"
-  (cd "build/$name" && ctest -j "$jobs" --output-on-failure --timeout 300)
+  ctest --preset "$name" -j "$jobs"
 }
 
 mkdir -p build
 run_config x64
-run_config asan -DMELVANE_SANITIZE=ON
-run_config x86 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake -DMELVANE_LIBRARY_ONLY=ON
+run_config asan
+run_config x86
 echo "=== all three configurations passed"

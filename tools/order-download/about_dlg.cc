@@ -21,8 +21,10 @@ const tools::DialogTemplate& Template() {
       false,
       {
           {"IDR_MAINFRAME", -1, tools::kIcon, 11, 17, 20, 20, "", tools::kNoStyle, 0},
-          {"IDC_STATIC", -1, tools::kStatic, 40, 10, 119, 8, "Halvet 1.0 版", tools::kNoStyle, 0},
-          {"IDC_STATIC", -1, tools::kStatic, 40, 25, 119, 8, "版本 1.0.0.1", tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 40, 10, 119, 8, "Halvet " HALVET_MAJOR_MINOR " 版",
+           tools::kNoStyle, 0},
+          {"IDC_STATIC", -1, tools::kStatic, 40, 25, 119, 8, "版本 " HALVET_VERSION,
+           tools::kNoStyle, 0},
           {"IDOK", 1, tools::kDefPushButton, 178, 7, 50, 14, "确定", tools::kNoStyle, 0},
       }};
   return t;

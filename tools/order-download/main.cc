@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   tools::DialogApplication application(argc, argv);
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+  QApplication::setApplicationVersion(QStringLiteral(HALVET_VERSION));
   QApplication::setWindowIcon(halvet::AppIcon());
   halvet::QtBoxPresenter boxes;
   halvet::CHalvetApp app(boxes);
