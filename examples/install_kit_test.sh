@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Installs each deliverable's component into a prefix of its own and does its
+# smallest useful step from there: the merchant example against the stand-in
+# payment server (built with pkg-config and with find_package), each dialog
+# program started offscreen, the component registered into a store of the
+# test's own, and a small program linked against the installed keyboard
+# library. Nothing installed may point into the build tree.
+# Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR PAYMENT_SERVER KEY_IMAGES_DIR
+#        C_COMPILER CXX_COMPILER [FLAGS...]
+set -euo pipefail
+build=$(cd "$1" && pwd) source=$2 server=$3 images=$4 cc=$5 cxx=$6
+shift 6
+flags=("$@")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset PKG_CONFIG_LIBDIR
+
+install_component() {
+  local prefix=$work/$1
+  cmake --install "$build" --prefix "$prefix" --component "$1" >/dev/null
+  # Every installed ELF file finds ours relative to itself, and all it needs.
+  local file
+  while IFS= read -r file; do
+    if readelf -d "$file" 2>/dev/null | grep -E 'R(UN)?PATH' | grep -q -F "$build"; then
+      echo "$file: its run path points into the build tree" >&2; return 1
+    fi
+    if ldd "$file" 2>/dev/null | grep -q "not found"; then
+      ldd "$file" >&2; echo "$file: a library is not found" >&2; return 1
+    fi
+  done < <(find "$prefix" -type f \( -name '*.so*' -o -perm -u+x \) -exec sh -c \
+             'head -c 4 "$1" | grep -q ELF' _ {} \; -print)
+  if grep -r -I -l -F "$build" "$prefix" >&2; then
+    echo "these installed files name the build tree" >&2; return 1
+  fi
+}
+
+# A dialog program that starts and keeps running until it is stopped has
+# found its libraries and shown its window.
+start_dialog() {
+  local status=0
+  (cd "$1" && QT_QPA_PLATFORM=offscreen timeout 3 "$2") >"$work/dialog.log" 2>&1 || status=$?
+  if [ "$status" -ne 124 ]; then
+    cat "$work/dialog.log" >&2; echo "$2 ended by itself ($status)" >&2; return 1
+  fi
+  echo "$(basename "$2") started from $1"
+}
+
+echo "== Melvane"
+# With pkg-config, as the example's own test does, then with find_package.
+"$source/examples/install_test.sh" "$build" "$source" "$server" "$cc" "${flags[@]}" >/dev/null
+echo "the example built with pkg-config: every step succeeded"
+install_component Melvane
+prefix=$work/Melvane
+mkdir "$work/merchant"
+cp "$source/examples/merchant_report.c" "$work/merchant/"
+cat >"$work/merchant/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(MerchantReport C)
+find_package(Melvane 1.0 REQUIRED)
+add_executable(merchant_report merchant_report.c)
+target_link_libraries(merchant_report PRIVATE Melvane::Melvane)
+CMAKE
+cmake -S "$work/merchant" -B "$work/merchant/build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="${flags[*]}" >/dev/null
+cmake --build "$work/merchant/build" >/dev/null
+"$source/examples/run_example.sh" "$server" "$source/sandbox/payment-server/sample-data.tsv" \
+  "$work/merchant/build/merchant_report" >"$work/report.txt"
+grep -q "Every step succeeded." "$work/report.txt" || { cat "$work/report.txt" >&2; exit 1; }
+echo "the example built with find_package(Melvane): every step succeeded"
+
+for program in Halvet Pellaro Brevon; do
+  echo "== $program"
+  install_component "$program"
+done
+mkdir "$work/halvet-data"
+start_dialog "$work/halvet-data" "$work/Halvet/bin/Halvet"
+start_dialog "$work/Pellaro" "$work/Pellaro/bin/Pellaro"
+# The signature tester reads "public.key" from the folder it is started in.
+start_dialog "$work/Brevon/share/merchant-kit" "$work/Brevon/bin/Brevon"
+cmp "$work/Brevon/share/merchant-kit/public.key" "$source/tools/common/public.key"
+
+echo "== Varnel"
+install_component Varnel
+
+echo "== Tastra"
+install_component Tastra
+export PKG_CONFIG_PATH=$work/Tastra/lib/pkgconfig
+# shellcheck disable=SC2046
+"$cxx" -std=c++17 "${flags[@]}" "$source/examples/keyboard_pad.cc" \
+  $(pkg-config --cflags --libs tastra) -o "$work/keyboard_pad"
+"$work/keyboard_pad" "$images" "$work/pad.png"
+echo "every component installed and ran from its own prefix"

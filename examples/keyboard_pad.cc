@@ -1,0 +1,53 @@
+// A host app's first use of the installed keyboard library: the letter pad
+// drawn with the app's key images, saved as a PNG, and a url-safe Base64
+// text. Built from the installed headers and tastra.pc alone.
+// Usage: keyboard_pad KEY_IMAGES_DIR OUTPUT.png
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "mobile-keyboard/SKeyboard/Common/base64.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
+#include "platform/coregraphics/image.h"
+#include "platform/foundation/bundle.h"
+#include "platform/uikit/graphics.h"
+#include "platform/uikit/image.h"
+#include "platform/uikit/screen.h"
+#include "platform/uikit/window.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s KEY_IMAGES_DIR OUTPUT.png\n", argv[0]);
+    return 2;
+  }
+  uikit::UIScreen::mainScreen().setBounds(uikit::CGRectMake(0, 0, 375, 667));
+  uikit::UIScreen::mainScreen().setScale(2);
+  foundation::Bundle::mainBundle().setResourcePath(argv[1]);
+  auto window = std::make_shared<uikit::UIWindow>(uikit::UIScreen::mainScreen().bounds());
+  window->makeKeyAndVisible();
+
+  auto pad = std::make_shared<tastra::SKeyboardCharacterView>(uikit::CGRectMake(0, 0, 375, 216));
+  window->addSubview(pad);
+  uikit::UIGraphicsBeginImageContextWithOptions(pad->bounds().size, false, 0);
+  pad->drawViewHierarchyInRect(pad->bounds(), true);
+  const std::shared_ptr<uikit::UIImage> image = uikit::UIGraphicsGetImageFromCurrentImageContext();
+  uikit::UIGraphicsEndImageContext();
+  const auto png = image ? coregraphics::CGImageCreatePNGData(image->CGImage()) : std::nullopt;
+  if (!png) {
+    std::fprintf(stderr, "the pad could not be drawn\n");
+    return 1;
+  }
+  std::ofstream(argv[2], std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+
+  char text[16] = {};
+  const unsigned char bytes[] = {0xfb, 0xff};
+  if (WebBase64Encode(bytes, 2, text, sizeof text) != 4 || std::strcmp(text, "*-8_") != 0) {
+    std::fprintf(stderr, "unexpected Base64 text \"%s\"\n", text);
+    return 1;
+  }
+  std::printf("letter pad drawn into %s (%zu bytes of PNG); Base64 of fb ff: %s\n", argv[2],
+              png->size(), text);
+  return 0;
+}
