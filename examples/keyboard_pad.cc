@@ -27,8 +27,14 @@ int main(int argc, char** argv) {
   auto window = std::make_shared<uikit::UIWindow>(uikit::UIScreen::mainScreen().bounds());
   window->makeKeyAndVisible();
 
-  auto pad = std::make_shared<tastra::SKeyboardCharacterView>(uikit::CGRectMake(0, 0, 375, 216));
+  // Made inside an image context, as a draw pass of the app would make it, so
+  // that the pad has its key layers; placed at the bottom of the screen,
+  // below the keyboard's top strip.
+  uikit::UIGraphicsBeginImageContextWithOptions(uikit::CGSizeMake(1, 1), false, 0);
+  auto pad = std::make_shared<tastra::SKeyboardCharacterView>(uikit::CGRectMake(0, 451, 375, 216));
+  uikit::UIGraphicsEndImageContext();
   window->addSubview(pad);
+  window->displayIfNeeded();
   uikit::UIGraphicsBeginImageContextWithOptions(pad->bounds().size, false, 0);
   pad->drawViewHierarchyInRect(pad->bounds(), true);
   const std::shared_ptr<uikit::UIImage> image = uikit::UIGraphicsGetImageFromCurrentImageContext();
