@@ -103,6 +103,23 @@ sandbox::RefundRecord Refunded(const std::string& serialNo, const std::string& b
   return r;
 }
 
+// The requests' commands and bodies, less the numbers each logon gets anew.
+std::string Requests(const std::vector<sandbox::RecordedRequest>& requests) {
+  std::string all;
+  for (const auto& r : requests) {
+    std::string body = r.body;
+    for (const std::string field : {"ClientNo=", "SerialNo="}) {
+      const size_t start = body.find(field);
+      if (start == std::string::npos) continue;
+      const size_t end = body.find('&', start);
+      body.replace(start + field.size(),
+                   (end == std::string::npos ? body.size() : end) - start - field.size(), "*");
+    }
+    all += r.command + " " + body + "\n";
+  }
+  return all;
+}
+
 class EveryMethodTest : public StandInTest {
  protected:
   void SetUp() override {
@@ -146,24 +163,40 @@ class EveryMethodTest : public StandInTest {
     if (out.result.vt == VT_BSTR) r.text = com::ToAnsi(Text(out.result));
     return r;
   }
-};
 
-// The requests' commands and bodies, less the numbers each logon gets anew.
-std::string Requests(const std::vector<sandbox::RecordedRequest>& requests) {
-  std::string all;
-  for (const auto& r : requests) {
-    std::string body = r.body;
-    for (const std::string field : {"ClientNo=", "SerialNo="}) {
-      const size_t start = body.find(field);
-      if (start == std::string::npos) continue;
-      const size_t end = body.find('&', start);
-      body.replace(start + field.size(),
-                   (end == std::string::npos ? body.size() : end) - start - field.size(), "*");
+  // Calls the method by name, then the library's function from the same
+  // state, and compares what they sent and gave.
+  void Check(const MethodCase& c) {
+    const std::string method(c.method, c.method + std::char_traits<char16_t>::length(c.method));
+    SCOPED_TRACE(method);
+    std::vector<std::string> texts;
+    for (const Arg& a : c.args) texts.push_back(a.text);
+
+    c.prepare();
+    server_->ClearRequests();
+    const Result component = CallComponent(c);
+    const int componentAfter = c.after();
+    const auto componentRequests = server_->Requests();
+
+    c.prepare();
+    server_->ClearRequests();
+    const Result library = c.library(texts);
+    const int libraryAfter = c.after();
+    const auto libraryRequests = server_->Requests();
+
+    EXPECT_EQ(library.status, c.status);
+    EXPECT_EQ(component.status, library.status);
+    EXPECT_EQ(component.text, library.text);
+    EXPECT_EQ(componentAfter, libraryAfter);
+    EXPECT_EQ(Requests(componentRequests), Requests(libraryRequests));
+    if (c.command == nullptr) {
+      EXPECT_TRUE(componentRequests.empty());
+    } else {
+      ASSERT_FALSE(componentRequests.empty());
+      EXPECT_EQ(componentRequests.back().command, c.command);
     }
-    all += r.command + " " + body + "\n";
   }
-  return all;
-}
+};
 
 TEST_F(EveryMethodTest, EachMethodSendsAndGivesWhatTheLibraryDoes) {
   LogOn();
@@ -178,11 +211,11 @@ TEST_F(EveryMethodTest, EachMethodSendsAndGivesWhatTheLibraryDoes) {
   const auto logOn = [] {
     LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str());
   };
-  sandbox::TestKeyPair pair(512);
-  sandbox::TempDir dir;
-  const std::string keyFile = dir.Write("public.key", pair.PublicDer());
-  const std::string notification = pair.SignNotification(sandbox::kSampleNotificationData);
-  const std::string signature = sandbox::StarBase64(pair.Sign(sandbox::kSampleNotificationData));
+
+  const std::string& keyFile = BankKeyFile();
+  const std::string notification = BankKeys().SignNotification(sandbox::kSampleNotificationData);
+  const std::string signature =
+      sandbox::StarBase64(BankKeys().Sign(sandbox::kSampleNotificationData));
 
   const MethodCase kCases[] = {
       {u"exSetOptions",
@@ -413,36 +446,7 @@ TEST_F(EveryMethodTest, EachMethodSendsAndGivesWhatTheLibraryDoes) {
        logOff},
   };
 
-  for (const MethodCase& c : kCases) {
-    const std::string method(c.method, c.method + std::char_traits<char16_t>::length(c.method));
-    SCOPED_TRACE(method);
-    std::vector<std::string> texts;
-    for (const Arg& a : c.args) texts.push_back(a.text);
-
-    c.prepare();
-    server_->ClearRequests();
-    const Result component = CallComponent(c);
-    const int componentAfter = c.after();
-    const auto componentRequests = server_->Requests();
-
-    c.prepare();
-    server_->ClearRequests();
-    const Result library = c.library(texts);
-    const int libraryAfter = c.after();
-    const auto libraryRequests = server_->Requests();
-
-    EXPECT_EQ(library.status, c.status);
-    EXPECT_EQ(component.status, library.status);
-    EXPECT_EQ(component.text, library.text);
-    EXPECT_EQ(componentAfter, libraryAfter);
-    EXPECT_EQ(Requests(componentRequests), Requests(libraryRequests));
-    if (c.command == nullptr) {
-      EXPECT_TRUE(componentRequests.empty());
-    } else {
-      ASSERT_FALSE(componentRequests.empty());
-      EXPECT_EQ(componentRequests.back().command, c.command);
-    }
-  }
+  for (const MethodCase& c : kCases) Check(c);
 }
 
 }  // namespace
