@@ -61,9 +61,8 @@ TEST_F(LocalMethodsTest, MerchantCodeOfNullTextsAndWithoutAVariable) {
 }
 
 TEST_F(LocalMethodsTest, ChecksTheBanksSignaturesOverGbkTexts) {
-  sandbox::TestKeyPair pair(512);
-  sandbox::TempDir dir;
-  const std::u16string keyFile = com::FromUtf8(dir.Write("public.key", pair.PublicDer()));
+  const sandbox::TestKeyPair& pair = BankKeys();
+  const std::u16string keyFile = com::FromUtf8(BankKeyFile());
   const std::string data = sandbox::kSampleNotificationData;  // its message is Chinese
   const std::u16string notification = com::FromAnsi(pair.SignNotification(data));
   Script s(object_.get());

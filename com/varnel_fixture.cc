@@ -10,6 +10,17 @@ std::u16string Text(const VARIANT& v) {
   return {v.bstrVal, SysStringLen(v.bstrVal)};
 }
 
+const sandbox::TestKeyPair& BankKeys() {
+  static const sandbox::TestKeyPair pair(512);
+  return pair;
+}
+
+const std::string& BankKeyFile() {
+  static const sandbox::TempDir dir;
+  static const std::string file = dir.Write("public.key", BankKeys().PublicDer());
+  return file;
+}
+
 std::u16string Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
 Outcome Script::Call(std::u16string_view name, std::vector<com::Variant> args) {

@@ -15,6 +15,7 @@
 #include "platform/com/test_store.h"
 #include "platform/com/variant.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/test_keys.h"
 #include "varnel.h"
 
 namespace varnel_test {
@@ -119,6 +120,11 @@ class StandInTest : public sandbox::PaymentServerTest {
   com::TestStore store_;
   Ptr<IDispatch> object_;
 };
+
+// The bank's key pair and its public key file, one for the whole process: the
+// library keeps the first bank key it loads until the process ends.
+const sandbox::TestKeyPair& BankKeys();
+const std::string& BankKeyFile();
 
 // The merchant's texts as the interface takes them.
 std::u16string Wide(const std::string& ascii);

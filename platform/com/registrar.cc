@@ -111,7 +111,7 @@ class Parser {
         throw ScriptError("a root other than HKCR: " + root.text);
       }
       Expect("{");
-      Body(&keys, nullptr);
+      Body(&keys, nullptr, 1);
     }
     return keys;
   }
@@ -147,8 +147,9 @@ class Parser {
     return t.text;
   }
 
-  // Keys (and, inside a key, named values) up to the closing brace.
-  void Body(std::vector<ScriptKey>* keys, ScriptKey* owner) {
+  // Keys (and, inside a key, named values) up to the closing brace; the keys
+  // are depth names below the root, which the store allows up to kMaxKeyDepth.
+  void Body(std::vector<ScriptKey>* keys, ScriptKey* owner, size_t depth) {
     while (!Peek("}")) {
       if (pos_ == tokens_.size()) throw ScriptError("a { without its closing }");
       if (IsKeyword(tokens_[pos_], "val")) {
@@ -158,6 +159,7 @@ class Parser {
         owner->values.emplace_back(std::move(name), StringValue());
         continue;
       }
+      if (depth > kMaxKeyDepth) throw ScriptError("keys nested too deep");
       ScriptKey key;
       if (IsKeyword(tokens_[pos_], "NoRemove")) {
         key.noRemove = true;
@@ -170,7 +172,7 @@ class Parser {
       if (Peek("=")) key.value = StringValue();
       if (Peek("{")) {
         ++pos_;
-        Body(&key.subkeys, &key);
+        Body(&key.subkeys, &key, depth + 1);
       }
       keys->push_back(std::move(key));
     }

@@ -127,5 +127,30 @@ TEST(RegistrarTest, MalformedScriptsChangeNothing) {
   EXPECT_EQ(store.Text(), "");
 }
 
+// HKCR { K { K { ... } } } with depth nested keys.
+std::string NestedScript(size_t depth) {
+  std::string script = "HKCR {";
+  for (size_t i = 0; i < depth; ++i) script += " K {";
+  for (size_t i = 0; i <= depth; ++i) script += " }";
+  return script;
+}
+
+TEST(RegistrarTest, KeysNestedTooDeepAreRefused) {
+  TestStore store;
+  EXPECT_EQ(RunRegistrationScript(NestedScript(100000), kModule, true), E_UNEXPECTED);
+  EXPECT_EQ(RunRegistrationScript(NestedScript(kMaxKeyDepth + 1), kModule, true), E_UNEXPECTED);
+  EXPECT_EQ(store.Text(), "");
+}
+
+TEST(RegistrarTest, KeysAsDeepAsTheStoreAllowsComeAndGo) {
+  TestStore store;
+  ASSERT_EQ(RunRegistrationScript(NestedScript(kMaxKeyDepth), kModule, true), S_OK);
+  std::string path = "K";
+  for (size_t i = 1; i < kMaxKeyDepth; ++i) path += "\\K";
+  EXPECT_NE(store.Read().Find(path), nullptr);
+  ASSERT_EQ(RunRegistrationScript(NestedScript(kMaxKeyDepth), kModule, false), S_OK);
+  EXPECT_TRUE(store.Read().subkeys().empty());
+}
+
 }  // namespace
 }  // namespace com

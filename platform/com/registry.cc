@@ -93,16 +93,34 @@ bool Unquote(std::string_view line, size_t* pos, std::string* text) {
   return false;
 }
 
-void Write(const RegistryKey& key, const std::string& path, std::string* out) {
-  if (!path.empty() || !key.values().empty()) {
-    *out += "[" + path + "]\n";
-    for (const auto& [name, text] : key.values()) {
-      *out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(text) + "\n";
+// The store's text, key by key in order; false when a key is deeper than
+// kMaxKeyDepth, as the file would then not be read back.
+bool Write(const RegistryKey& root, std::string* out) {
+  struct Pending {
+    const RegistryKey* key;
+    std::string path;
+    size_t depth;
+  };
+  std::vector<Pending> pending{{&root, "", 0}};
+  while (!pending.empty()) {
+    Pending item = std::move(pending.back());
+    pending.pop_back();
+    if (item.depth > kMaxKeyDepth) return false;
+    const RegistryKey& key = *item.key;
+    if (!item.path.empty() || !key.values().empty()) {
+      *out += "[" + item.path + "]\n";
+      for (const auto& [name, text] : key.values()) {
+        *out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(text) + "\n";
+      }
+    }
+    const auto& subkeys = key.subkeys();
+    for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it) {
+      pending.push_back({it->second.get(),
+                         item.path.empty() ? it->first : item.path + "\\" + it->first,
+                         item.depth + 1});
     }
   }
-  for (const auto& [name, sub] : key.subkeys()) {
-    Write(*sub, path.empty() ? name : path + "\\" + name, out);
-  }
+  return true;
 }
 
 bool Parse(std::istream& in, RegistryKey* root) {
@@ -113,6 +131,9 @@ bool Parse(std::istream& in, RegistryKey* root) {
     if (line[0] == '[') {
       if (line.size() < 2 || line.back() != ']') return false;
       const std::string path = line.substr(1, line.size() - 2);
+      if (static_cast<size_t>(std::count(path.begin(), path.end(), '\\')) >= kMaxKeyDepth) {
+        return false;
+      }
       current = path.empty() ? root : root->Create(path);
       if (current == nullptr) return false;
       continue;
@@ -152,6 +173,22 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 }  // namespace
+
+RegistryKey::~RegistryKey() {
+  // Keys are taken out of their parents before they die, so that no
+  // destructor finds anything below it to free.
+  std::vector<std::unique_ptr<RegistryKey>> pending;
+  const auto takeSubkeys = [&pending](Subkeys& subkeys) {
+    for (auto& entry : subkeys) pending.push_back(std::move(entry.second));
+    subkeys.clear();
+  };
+  takeSubkeys(subkeys_);
+  while (!pending.empty()) {
+    std::unique_ptr<RegistryKey> key = std::move(pending.back());
+    pending.pop_back();
+    takeSubkeys(key->subkeys_);
+  }
+}
 
 bool NameLess::operator()(std::string_view a, std::string_view b) const {
   const size_t n = std::min(a.size(), b.size());
@@ -268,7 +305,7 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     hr = change(root);
     if (FAILED(hr)) return hr;
     std::string text = "# The registration store of the component runtime.\n";
-    Write(root, "", &text);
+    if (!Write(root, &text)) return REGDB_E_WRITEREGDB;
     const std::string temporary = path + ".new";
     {
       const Descriptor out{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};

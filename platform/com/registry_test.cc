@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/com/activation.h"
 #include "platform/com/test_store.h"
 
 namespace com {
@@ -80,6 +81,65 @@ TEST(RegistryTest, FailedChangeWritesNothing) {
   const RegistryKey root = store.Read();
   EXPECT_NE(root.Find("Kept"), nullptr);
   EXPECT_EQ(root.Find("Lost"), nullptr);
+}
+
+// A key path of depth names, "K\\K\\...".
+std::string DeepPath(size_t depth) {
+  std::string path = "K";
+  for (size_t i = 1; i < depth; ++i) path += "\\K";
+  return path;
+}
+
+TEST(RegistryTest, TooDeepAStoreIsRefusedByEveryReader) {
+  TestStore store;
+  const std::string text = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n[" +
+                           DeepPath(200000) + "]\n";
+  std::ofstream(store.path()) << text;
+  RegistryKey root;
+  EXPECT_EQ(Registry::Read(&root), REGDB_E_READREGDB);
+  CLSID clsid;
+  EXPECT_EQ(CLSIDFromProgID(u"Some.Thing", &clsid), REGDB_E_READREGDB);
+  EXPECT_EQ(Registry::Update([](RegistryKey&) { return S_OK; }), REGDB_E_READREGDB);
+  EXPECT_EQ(store.Text(), text);
+}
+
+TEST(RegistryTest, TheDeepestKeyAllowedSurvivesTheFile) {
+  TestStore store;
+  std::ofstream(store.path()) << "[" << DeepPath(kMaxKeyDepth) << "]\n@=\"bottom\"\n";
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Other")->SetValue("", "x");
+              return S_OK;
+            }),
+            S_OK);
+  const RegistryKey root = store.Read();
+  ASSERT_NE(root.Find(DeepPath(kMaxKeyDepth)), nullptr);
+  EXPECT_EQ(*root.Find(DeepPath(kMaxKeyDepth))->Value(""), "bottom");
+}
+
+TEST(RegistryTest, AChangeTooDeepToReadBackWritesNothing) {
+  TestStore store;
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Kept");
+              return S_OK;
+            }),
+            S_OK);
+  const std::string before = store.Text();
+  EXPECT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create(DeepPath(kMaxKeyDepth + 1));
+              return S_OK;
+            }),
+            REGDB_E_WRITEREGDB);
+  EXPECT_EQ(store.Text(), before);
+}
+
+TEST(RegistryTest, ADeepTreeIsFreedWithoutRecursion) {
+  auto root = std::make_unique<RegistryKey>();
+  RegistryKey* bottom = root->Create(DeepPath(200000));
+  ASSERT_NE(bottom, nullptr);
+  bottom->Create("Leaf");
+  EXPECT_TRUE(root->Find("K")->Remove(DeepPath(100000)));  // the lower half
+  root->Create(DeepPath(200000));
+  root.reset();  // the whole tree
 }
 
 TEST(RegistryTest, ConcurrentChangesAreNeverLost) {

@@ -10,10 +10,12 @@
 //
 // File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
 // "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines
-// starting with "#" are comments.
+// starting with "#" are comments. A store with a key deeper than
+// kMaxKeyDepth is refused, so that no reader follows a hostile file's depth.
 #ifndef PLATFORM_COM_REGISTRY_H_
 #define PLATFORM_COM_REGISTRY_H_
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,9 @@
 #include "platform/com/base.h"
 
 namespace com {
+
+// The most names a key path in the store may hold.
+constexpr size_t kMaxKeyDepth = 512;
 
 struct NameLess {
   bool operator()(std::string_view a, std::string_view b) const;
@@ -35,6 +40,8 @@ class RegistryKey {
   using Subkeys = std::map<std::string, std::unique_ptr<RegistryKey>, NameLess>;
 
   RegistryKey() = default;
+  // Frees the subtree without recursion, whatever its depth.
+  ~RegistryKey();
   RegistryKey(RegistryKey&&) = default;
   RegistryKey& operator=(RegistryKey&&) = default;
 
@@ -66,13 +73,15 @@ class Registry {
   static std::string Location();
 
   // The whole store as it is now (empty when the file does not exist yet).
-  // REGDB_E_READREGDB when it cannot be read or is malformed.
+  // REGDB_E_READREGDB when it cannot be read, is malformed or holds a key
+  // deeper than kMaxKeyDepth.
   static HRESULT Read(RegistryKey* root);
 
   // Reads the store, applies change and writes the result back, all under an
   // exclusive lock. Nothing is written when change fails; its result is
   // returned. REGDB_E_READREGDB or REGDB_E_WRITEREGDB when the file cannot
-  // be read or written.
+  // be read or written; REGDB_E_WRITEREGDB, with nothing written, when the
+  // change made a key deeper than kMaxKeyDepth.
   static HRESULT Update(const std::function<HRESULT(RegistryKey& root)>& change);
 };
 
