@@ -80,6 +80,22 @@ uikit::UIButton* ButtonTagged(const uikit::UIView& pad, int64_t tag) {
   return ::testing::AssertionFailure() << actual << " is not " << expected;
 }
 
+::testing::AssertionResult EvenRow(const std::vector<uikit::CGRect>& keys, double left, double y,
+                                   double width, double height, double* pitch) {
+  if (keys.size() < 2) return ::testing::AssertionFailure() << "not a row";
+  const double step = keys[1].origin.x - keys[0].origin.x;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uikit::CGRect expected =
+        uikit::CGRectMake(left + static_cast<double>(i) * step, y, width, height);
+    if (!RectNear(keys[i], expected)) {
+      return ::testing::AssertionFailure()
+             << "key " << i << ": " << RectNear(keys[i], expected).message();
+    }
+  }
+  if (pitch) *pitch = step;
+  return ::testing::AssertionSuccess();
+}
+
 uikit::CGPoint CentreInWindow(const uikit::UIView& view) {
   const uikit::CGRect bounds = view.bounds();
   return view.convertPointToView(uikit::CGPointMake(bounds.size.width / 2, bounds.size.height / 2),

@@ -68,6 +68,12 @@ uikit::UIButton* ButtonTagged(const uikit::UIView& pad, int64_t tag);
 // Rectangles equal up to rounding in the last bits.
 ::testing::AssertionResult RectNear(const uikit::CGRect& actual, const uikit::CGRect& expected);
 
+// A row of keys as a user sees it: every key of `width` by `height`, all
+// with the top `y`, the first at `left`, each the same distance from the one
+// before it; that distance is stored in `*pitch` when given.
+::testing::AssertionResult EvenRow(const std::vector<uikit::CGRect>& keys, double left, double y,
+                                   double width, double height, double* pitch = nullptr);
+
 // The centre of the view in its window's coordinates.
 uikit::CGPoint CentreInWindow(const uikit::UIView& view);
 

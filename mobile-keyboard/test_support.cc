@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
+#include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
 #include "platform/foundation/string16.h"
+#include "platform/security/keychain.h"
 
 namespace tastra {
 namespace test {
@@ -20,6 +22,43 @@ std::string N(const std::u16string& text) {
 }
 
 foundation::Data Bytes(const std::string& s) { return foundation::Data(s.begin(), s.end()); }
+
+namespace {
+
+// The library's two tags as keychain application tags (their UTF-8 bytes).
+std::vector<foundation::Data> LibraryTags() {
+  std::vector<foundation::Data> tags;
+  for (const std::u16string* tag : {&publicKeyIdentifier, &rsaPublicKeyIdentifier}) {
+    if (const std::optional<std::string> bytes = foundation::Utf8(*tag)) {
+      tags.push_back(Bytes(*bytes));
+    }
+  }
+  return tags;
+}
+
+bool HoldsKey(const foundation::Data& tag) {
+  security::KeyQuery query;
+  query.applicationTag = tag;
+  query.returnRef = true;
+  security::SecKeyRef key;
+  return security::SecItemCopyMatching(query, &key) == security::errSecSuccess && key;
+}
+
+}  // namespace
+
+KeychainScope::KeychainScope() {
+  for (foundation::Data& tag : LibraryTags()) {
+    if (!HoldsKey(tag)) emptyTags_.push_back(std::move(tag));
+  }
+}
+
+KeychainScope::~KeychainScope() {
+  for (const foundation::Data& tag : emptyTags_) {
+    security::KeyQuery query;
+    query.applicationTag = tag;
+    security::SecItemDelete(query);  // errSecItemNotFound: the test stored nothing there
+  }
+}
 
 std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& cipher) {
   FILE* f = std::fopen(TEST_PRIVATE_KEY, "r");

@@ -255,10 +255,18 @@ TEST(TouchTest, UnhandledTouchesGoUpTheResponderChain) {
 
 TEST(TouchTest, TouchOnNoViewGoesNowhere) {
   auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
-  Finger finger(window);  // the window is hidden: nothing is hit
+  auto front = std::make_shared<Recorder>(CGRectMake(0, 0, 50, 50));
+  window->addSubview(front);
+  Finger finger(window);  // the window is hidden: nothing is hit, not even the front view
   finger.tap(CGPointMake(10, 10));
   window->makeKeyAndVisible();
-  finger.tap(CGPointMake(500, 10));
+  finger.tap(CGPointMake(500, 10));  // outside the window
+  finger.down(CGPointMake(-1, 10));
+  finger.move(CGPointMake(10, 10));  // into the view: the touch still belongs to no view
+  finger.up();
+  EXPECT_EQ(Phases(*front), "");
+  finger.tap(CGPointMake(10, 10));
+  EXPECT_EQ(Phases(*front), "be") << "the same view takes a touch that does come down on it";
 }
 
 TEST(TouchTest, TheTouchedViewLivesOnThroughTheTouchAfterRemoval) {

@@ -280,7 +280,17 @@ TestKey ReadTestKey() {
   return {Base64::encode(nb), Base64::encode(eb)};
 }
 
-TEST(RsaEncryptDataTest, EncryptsUnderTheKeyItIsGiven) {
+// Stores keys; leaves the keychain as it found it.
+class RsaEncryptDataTest : public testing::Test {
+  test::KeychainScope keychain_;
+};
+
+// Stores keys; leaves the keychain as it found it.
+class EncryptKeychainTest : public testing::Test {
+  test::KeychainScope keychain_;
+};
+
+TEST_F(RsaEncryptDataTest, EncryptsUnderTheKeyItIsGiven) {
   const TestKey key = ReadTestKey();
   ASSERT_FALSE(key.modulus.empty());
   Error untouched{u"keep", 7, u"keep"};
@@ -300,7 +310,7 @@ TEST(RsaEncryptDataTest, EncryptsUnderTheKeyItIsGiven) {
   EXPECT_TRUE(Encrypt::rsaEncryptData(Data(117, 'x'), key.modulus, key.exponent, nullptr));
 }
 
-TEST(RsaEncryptDataTest, ANewModulusReplacesTheStoredKey) {
+TEST_F(RsaEncryptDataTest, ANewModulusReplacesTheStoredKey) {
   const TestKey key = ReadTestKey();
   ASSERT_FALSE(key.modulus.empty());
   // First a key of another modulus, then the tests' key: the second call
@@ -319,7 +329,7 @@ TEST(RsaEncryptDataTest, ANewModulusReplacesTheStoredKey) {
   EXPECT_EQ(test::DecryptWithTestKey(*cipher), Bytes("second"));
 }
 
-TEST(RsaEncryptDataTest, ModulusThatIsMissingOrNoKey) {
+TEST_F(RsaEncryptDataTest, ModulusThatIsMissingOrNoKey) {
   for (const std::optional<std::u16string>& modulus :
        {std::optional<std::u16string>(), std::optional<std::u16string>(u""),
         std::optional<std::u16string>(u"abc"), std::optional<std::u16string>(u"===="),
@@ -329,7 +339,7 @@ TEST(RsaEncryptDataTest, ModulusThatIsMissingOrNoKey) {
   }
 }
 
-TEST(EncryptKeychainTest, StoresUnderItsOwnTagWhateverTagIsGiven) {
+TEST_F(EncryptKeychainTest, StoresUnderItsOwnTagWhateverTagIsGiven) {
   const TestKey key = ReadTestKey();
   const Data der = Encrypt::generateRSAPublicKeyWithModulus(*Base64::decode(key.modulus),
                                                             *Base64::decode(key.exponent));

@@ -19,7 +19,12 @@ struct BlockCase {
   std::string block;
 };
 
-TEST(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
+// Stores keys; leaves the keychain as it found it.
+class QELPasswordEncryptTest : public testing::Test {
+  test::KeychainScope keychain_;
+};
+
+TEST_F(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
   const BlockCase cases[] = {
       {u"", u"9222000000012345", "AAA12345"},
       {std::nullopt, u"9222000000012345", "AAA12345"},
@@ -49,7 +54,7 @@ TEST(QELPasswordEncryptTest, BlockIsPrefixClientSuffixAndPassword) {
             Bytes("AAA11111abc"));
 }
 
-TEST(QELPasswordEncryptTest, BlocksBeyondOneRsaBlockGiveTheEmptyText) {
+TEST_F(QELPasswordEncryptTest, BlocksBeyondOneRsaBlockGiveTheEmptyText) {
   EXPECT_EQ(QELPasswordEncrypt::encrypt(std::u16string(110, u'p'), u"12345"), u"");
   EXPECT_EQ(QELPasswordEncrypt::encrypt(std::u16string(40, u'\u20AC'), u"12345"), u"");
   EXPECT_EQ(QELPasswordEncrypt::encrypt(std::u16string(5000, u'p'), u"12345"), u"");
@@ -57,12 +62,12 @@ TEST(QELPasswordEncryptTest, BlocksBeyondOneRsaBlockGiveTheEmptyText) {
       << "a text without UTF-8 form cannot be encrypted";
 }
 
-TEST(QELPasswordEncryptTest, EveryCallDiffers) {
+TEST_F(QELPasswordEncryptTest, EveryCallDiffers) {
   EXPECT_NE(QELPasswordEncrypt::encrypt(u"same", u"12345"),
             QELPasswordEncrypt::encrypt(u"same", u"12345"));
 }
 
-TEST(QELPasswordEncryptTest, EncryptData) {
+TEST_F(QELPasswordEncryptTest, EncryptData) {
   const std::optional<Data> cipher = QELPasswordEncrypt::encryptData(Data(117, 'b'));
   ASSERT_TRUE(cipher);
   EXPECT_EQ(cipher->size(), 128u);
@@ -72,7 +77,7 @@ TEST(QELPasswordEncryptTest, EncryptData) {
   EXPECT_FALSE(QELPasswordEncrypt::error());
 }
 
-TEST(QELPasswordEncryptTest, EncryptLongDataInPiecesOf53) {
+TEST_F(QELPasswordEncryptTest, EncryptLongDataInPiecesOf53) {
   struct Case {
     size_t length;
     size_t encrypted;
@@ -96,7 +101,7 @@ TEST(QELPasswordEncryptTest, EncryptLongDataInPiecesOf53) {
   }
 }
 
-TEST(QELPasswordEncryptTest, NoKeyNoResult) {
+TEST_F(QELPasswordEncryptTest, NoKeyNoResult) {
   // A tag that cannot be stored leaves no key to encrypt with: the long data
   // gives no partial result and the password the empty text.
   publicKeyIdentifier = std::u16string(1, u'\xD800');
@@ -105,7 +110,7 @@ TEST(QELPasswordEncryptTest, NoKeyNoResult) {
   publicKeyIdentifier = u"vfowsl";
 }
 
-TEST(QELPasswordEncryptTest, KeychainOperationsUnderAGivenTag) {
+TEST_F(QELPasswordEncryptTest, KeychainOperationsUnderAGivenTag) {
   const Data notAKey = Bytes("not a key");
   EXPECT_FALSE(QELPasswordEncrypt::addPeerPublicKey(u"tag", notAKey));
   EXPECT_FALSE(QELPasswordEncrypt::getPublicKeyRef());

@@ -1,6 +1,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
 
 #include "SKeyboard/SecreteKeyboard/keyboard_number_buttons.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/uikit/image.h"
 
 namespace tastra {
@@ -8,7 +9,7 @@ namespace tastra {
 using uikit::UIColor;
 
 ControlKeyLook DeleteKeyLook(const UIColor& titleColor, const uikit::UIFont& titleFont) {
-  return {1002,
+  return {kKeyDelete,
           std::nullopt,
           kDeleteLabel,
           {{uikit::UIControlStateNormal, u"key_fat_bg_blue"},
@@ -36,7 +37,7 @@ ControlKeyLook PadKeyLook(int64_t tag, const char16_t* title,
 }
 
 ControlKeyLook DoneKeyLook() {
-  return {1006,
+  return {kKeyDone,
           kDoneTitle,
           std::nullopt,
           {{uikit::UIControlStateNormal, u"key_mood_normal"},

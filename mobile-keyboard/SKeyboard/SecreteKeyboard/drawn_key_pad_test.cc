@@ -85,7 +85,7 @@ class DrawnKeyPadTest : public testing::Test {};
 
 using PadClasses = testing::Types<SKeyboardSymbolsView, PKeyboardSymbolsView,
                                   SKeyboardCharacterView, PKeyboardCharactersView>;
-TYPED_TEST_SUITE(DrawnKeyPadTest, PadClasses);
+TYPED_TEST_SUITE(DrawnKeyPadTest, PadClasses, );  // default names
 
 TYPED_TEST(DrawnKeyPadTest, TappingEveryDrawnKeyDeliversItsCode) {
   for (const double width : {320.0, 375.0, 414.0}) {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "SKeyboard/Common/utility.h"
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/coregraphics/path.h"
 #include "platform/coretext/attributed_string.h"
 #include "platform/coretext/framesetter.h"

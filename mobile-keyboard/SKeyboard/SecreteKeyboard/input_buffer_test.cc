@@ -43,7 +43,12 @@ std::optional<Data> OpensslBlockOf(const Data& entry) {
 
 const Data& ProtectedData(const InputBuffer::Entry& e) { return std::get<Data>(e); }
 
-TEST(InputBufferTest, ProtectedEntriesAreDesKnownAnswers) {
+// Stores keys; leaves the keychain as it found it.
+class InputBufferTest : public testing::Test {
+  test::KeychainScope keychain_;
+};
+
+TEST_F(InputBufferTest, ProtectedEntriesAreDesKnownAnswers) {
   struct Case {
     std::u16string character;
     std::string block;  // the padded plain block, as the entry must hold it
@@ -73,7 +78,7 @@ TEST(InputBufferTest, ProtectedEntriesAreDesKnownAnswers) {
   EXPECT_FALSE(InputBuffer::desDecrytData(*notText));
 }
 
-TEST(InputBufferTest, TypingWithProtectionKeepsNoPlainEntry) {
+TEST_F(InputBufferTest, TypingWithProtectionKeepsNoPlainEntry) {
   InputBuffer buffer;
   EXPECT_FALSE(buffer.bNeedEncrypt()) << "plain after initialisation";
   buffer.setBNeedEncrypt(true);
@@ -94,7 +99,7 @@ TEST(InputBufferTest, TypingWithProtectionKeepsNoPlainEntry) {
   EXPECT_EQ(buffer.plainTextWithArrayBuffer(), u"a\u20AC1a") << "reading keeps the entries";
 }
 
-TEST(InputBufferTest, WithoutProtectionEntriesAreTheCharacters) {
+TEST_F(InputBufferTest, WithoutProtectionEntriesAreTheCharacters) {
   InputBuffer buffer;
   buffer.appendCharacter(u"x");
   buffer.appendCharacter(u"\u00A5");
@@ -104,7 +109,7 @@ TEST(InputBufferTest, WithoutProtectionEntriesAreTheCharacters) {
   EXPECT_EQ(buffer.plainTextWithArrayBuffer(), u"x\u00A5");
 }
 
-TEST(InputBufferTest, EmptyBufferHasNoTextAtAll) {
+TEST_F(InputBufferTest, EmptyBufferHasNoTextAtAll) {
   for (const bool protect : {false, true}) {
     InputBuffer buffer;
     buffer.setBNeedEncrypt(protect);
@@ -123,7 +128,7 @@ TEST(InputBufferTest, EmptyBufferHasNoTextAtAll) {
   }
 }
 
-TEST(InputBufferTest, SetArrayBufferWithStringReplacesWithoutLimit) {
+TEST_F(InputBufferTest, SetArrayBufferWithStringReplacesWithoutLimit) {
   struct Case {
     bool protect;
     uint64_t maxLength;
@@ -164,7 +169,7 @@ TEST(InputBufferTest, SetArrayBufferWithStringReplacesWithoutLimit) {
   }
 }
 
-TEST(InputBufferTest, HalvesOfACharacterAreProtectedInTheirGeneralisedForm) {
+TEST_F(InputBufferTest, HalvesOfACharacterAreProtectedInTheirGeneralisedForm) {
   // U+1F600 is D83D DE00; each half is kept as its three generalised UTF-8
   // bytes, which the openssl tool encrypts to the same entry.
   EXPECT_EQ(InputBuffer::desEncrytString(std::u16string(1, u'\xD83D')),
@@ -176,7 +181,7 @@ TEST(InputBufferTest, HalvesOfACharacterAreProtectedInTheirGeneralisedForm) {
   EXPECT_FALSE(InputBuffer::desEncrytString(u"a\xDE00")) << "a longer text must be well formed";
 }
 
-TEST(InputBufferTest, CharacterKeysStopAtTheLengthLimit) {
+TEST_F(InputBufferTest, CharacterKeysStopAtTheLengthLimit) {
   struct Case {
     uint64_t maxLength;
     int keys;
@@ -208,7 +213,7 @@ std::optional<std::string> BlockOf(const std::u16string& result) {
 
 const std::string kClientSuffix = std::string(TASTRA_CLIENT_NO).substr(21);
 
-TEST(InputBufferTest, ResultIsThePasswordBlockWithTheBuiltInClientNumber) {
+TEST_F(InputBufferTest, ResultIsThePasswordBlockWithTheBuiltInClientNumber) {
   struct Case {
     std::u16string typed;  // empty: nothing typed
     std::string block;
@@ -233,7 +238,7 @@ TEST(InputBufferTest, ResultIsThePasswordBlockWithTheBuiltInClientNumber) {
   }
 }
 
-TEST(InputBufferTest, ResultErrorIsAlwaysAbsent) {
+TEST_F(InputBufferTest, ResultErrorIsAlwaysAbsent) {
   const Data cases[] = {Bytes("abc"), Bytes(std::string(110, 'p'))};
   for (const Data& typed : cases) {
     InputBuffer buffer;

@@ -1,10 +1,14 @@
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 
 #include <set>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "mobile-keyboard/test_support.h"
+
+// key_codes_c_caller.c
+extern "C" int64_t KeyCodeThroughItsText(int32_t code);
+extern "C" uint64_t MagicNumberSeenFromC(void);
 
 namespace tastra {
 namespace {
@@ -88,6 +92,35 @@ TEST(KeyCodesTest, CodesOutsideTheTableGiveNoCharacter) {
     EXPECT_EQ(GetStringUsingIndex(code), u"") << code;
     EXPECT_EQ(GetCharacterUsingIndex(code), '\0') << code;
   }
+}
+
+// The C form: zero-terminated texts, a new one per code, released by the
+// caller; the same answers as the text forms above.
+TEST(KeyCodesTest, CFormGivesTheSameAnswers) {
+  for (int32_t i = 0; i <= 96; ++i) {
+    for (const int32_t code : {i, i + 255}) {
+      char16_t* text = ::GetStringUsingIndex(code);
+      ASSERT_NE(text, nullptr) << code;
+      EXPECT_EQ(std::u16string(text), GetStringUsingIndex(code)) << code;
+      EXPECT_EQ(::GetIndexUsingString(text), i) << code;
+      ReleaseStringUsingIndex(text);
+      EXPECT_EQ(KeyCodeThroughItsText(code), i) << code;
+    }
+  }
+  for (const int32_t code : {-1, 97, 254, 352, 1006, INT32_MIN}) {
+    EXPECT_EQ(::GetStringUsingIndex(code), nullptr) << code;
+    EXPECT_EQ(KeyCodeThroughItsText(code), -1) << code;
+  }
+  ReleaseStringUsingIndex(nullptr);
+  EXPECT_EQ(MagicNumberSeenFromC(), 255u);
+
+  const std::pair<const char16_t*, int64_t> cases[] = {
+      {u"\u20AC", 78}, {u"\u2022", 81}, {u"Q", 52},         {u"abc", 10},
+      {u"", 0},        {nullptr, 0},    {u"\u20AC\0x", 78},  // the text ends at its first NUL
+  };
+  for (const auto& [text, index] : cases) EXPECT_EQ(::GetIndexUsingString(text), index);
+  // The text form counts every unit, a NUL too: not exactly the euro sign.
+  EXPECT_EQ(GetIndexUsingString(std::u16string(u"\u20AC\0x", 3)), 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/image.h"
 
@@ -72,8 +72,9 @@ void KeyboardNumberButtons::creatButtons() {
         Make({name, GetIndexUsingChar(text[0]), digitFont, background, background + u"_pressed"});
   }
 
-  std::shared_ptr<UIButton> del = Make({std::nullopt, 1002, digitFont, u"key_num_column_3_last_row",
-                                        u"key_num_column_3_last_row_pressed"});
+  std::shared_ptr<UIButton> del =
+      Make({std::nullopt, kKeyDelete, digitFont, u"key_num_column_3_last_row",
+            u"key_num_column_3_last_row_pressed"});
   const std::shared_ptr<UIImage> icon = UIImage::imageNamed(u"key_icon_del");
   del->setImage(icon, uikit::UIControlStateNormal);
   del->setImage(icon, uikit::UIControlStateHighlighted);
@@ -83,13 +84,13 @@ void KeyboardNumberButtons::creatButtons() {
   const UIFont bold20 = UIFont::boldSystemFontOfSize(20);
   const std::u16string lastRow = u"key_num_column_1_last_row";
   const std::u16string lastRowPressed = u"key_num_column_1_last_row_pressed";
-  buttons_[u"done_inner"] = Make({kDone, 1006, bold20, lastRow, lastRowPressed});
+  buttons_[u"done_inner"] = Make({kDone, kKeyDone, bold20, lastRow, lastRowPressed});
   buttons_[u"done_outer"] =
-      Make({kDone, 1006, UIFont::systemFontOfSize(17), std::nullopt, lastRowPressed});
+      Make({kDone, kKeyDone, UIFont::systemFontOfSize(17), std::nullopt, lastRowPressed});
   buttons_[u"."] = Make({u".", GetIndexUsingChar('.'), bold20, lastRow, lastRowPressed});
   buttons_[u"X"] = Make({u"X", GetIndexUsingChar('X'), bold20, lastRow, lastRowPressed});
-  buttons_[u"change"] = Make({kChange, 1008, bold20, lastRow, lastRowPressed});
-  buttons_[u"ABC"] = Make({u"ABC", 1010, bold20, lastRow, lastRowPressed});
+  buttons_[u"change"] = Make({kChange, kKeyCharacters, bold20, lastRow, lastRowPressed});
+  buttons_[u"ABC"] = Make({u"ABC", kKeyNewLoginCharacters, bold20, lastRow, lastRowPressed});
 }
 
 }  // namespace tastra

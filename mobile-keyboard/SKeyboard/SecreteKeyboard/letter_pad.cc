@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"
@@ -18,12 +18,11 @@ using uikit::UIFont;
 
 namespace {
 
-constexpr int64_t kShift = 1001;
 constexpr char16_t kShiftGround[] = u"key_fat_bg_blue";
 constexpr char16_t kShiftIcon[] = u"key_icon_shift_normal";
 
 ControlKeyLook ShiftLook() {
-  return {kShift,
+  return {kKeyShift,
           std::nullopt,
           u"Shift",
           {{uikit::UIControlStateNormal, kShiftGround},
@@ -37,7 +36,7 @@ ControlKeyLook ShiftLook() {
 }
 
 ControlKeyLook SpaceLook() {
-  return {1005,
+  return {kKeySpace,
           kSpaceTitle,
           std::nullopt,
           {{uikit::UIControlStateNormal, u"key_space_normal"},
@@ -134,7 +133,7 @@ void LetterPad::createRowKeys(int64_t row) {
 }
 
 void LetterPad::keyPressed(UIButton* sender) {
-  if (sender->tag() != kShift) {
+  if (sender->tag() != kKeyShift) {
     sendToContainer(sender->tag());
     return;
   }

@@ -105,7 +105,7 @@ template <class Pad>
 class LetterPadTest : public testing::Test {};
 
 using LetterPads = testing::Types<SKeyboardCharacterView, PKeyboardCharactersView>;
-TYPED_TEST_SUITE(LetterPadTest, LetterPads);
+TYPED_TEST_SUITE(LetterPadTest, LetterPads, );  // default names
 
 TYPED_TEST(LetterPadTest, ANewPadHasNoKeysAndNoShift) {
   test::Host host(320, 2);

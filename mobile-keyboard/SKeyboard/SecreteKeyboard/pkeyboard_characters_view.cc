@@ -1,5 +1,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
 
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+
 namespace tastra {
 
 using uikit::UIFont;
@@ -10,11 +12,11 @@ DrawnKeyPad::TouchState& PKeyboardCharactersView::touchState() {
 }
 
 ControlKeyLook PKeyboardCharactersView::leftOfSpace() const {
-  return PadKeyLook(1011, u"123", kDigitPadLabel, UIFont::systemFontOfSize(18));
+  return PadKeyLook(kKeyNewLoginNumbers, u"123", kDigitPadLabel, UIFont::systemFontOfSize(18));
 }
 
 ControlKeyLook PKeyboardCharactersView::rightOfSpace() const {
-  return PadKeyLook(1012, u"#+=", std::nullopt, UIFont::boldSystemFontOfSize(18));
+  return PadKeyLook(kKeyNewLoginSymbols, u"#+=", std::nullopt, UIFont::boldSystemFontOfSize(18));
 }
 
 }  // namespace tastra

@@ -4,6 +4,7 @@
 
 #include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/string16.h"
 
 namespace tastra {
@@ -99,24 +100,26 @@ void PKeyboardSymbolsView::createRowKeys(int64_t row) {
     }
   };
 
-  if (row == 0 && !subviewWithTag(1006)) {
+  if (row == 0 && !subviewWithTag(kKeyDone)) {
     add(MakeStripDoneKey(w, layout.strip));
   } else if (row == 1 || row == 2) {
     drawRow(b);
   } else if (row == 3) {
     drawRow((w - 8 * d - 8 * g - h) / 2);
-    if (!subviewWithTag(1002)) {
+    if (!subviewWithTag(kKeyDelete)) {
       add(MakeControlKey(DeleteKeyLook(UIColor::blackColor(), UIFont::systemFontOfSize(18)),
                          CGRectMake(w - g - s, y, s, h)));
     }
   } else if (row == 4) {
-    if (!subviewWithTag(1011)) {
-      add(MakeControlKey(PadKeyLook(1011, u"123", kDigitPadLabel, UIFont::systemFontOfSize(18)),
-                         CGRectMake(b, y, s, h)));
+    if (!subviewWithTag(kKeyNewLoginNumbers)) {
+      add(MakeControlKey(
+          PadKeyLook(kKeyNewLoginNumbers, u"123", kDigitPadLabel, UIFont::systemFontOfSize(18)),
+          CGRectMake(b, y, s, h)));
     }
-    if (!subviewWithTag(1010)) {
-      add(MakeControlKey(PadKeyLook(1010, u"ABC", kLetterPadLabel, UIFont::systemFontOfSize(18)),
-                         CGRectMake(w - s - b, y, s, h)));
+    if (!subviewWithTag(kKeyNewLoginCharacters)) {
+      add(MakeControlKey(
+          PadKeyLook(kKeyNewLoginCharacters, u"ABC", kLetterPadLabel, UIFont::systemFontOfSize(18)),
+          CGRectMake(w - s - b, y, s, h)));
     }
     const CGFloat inner = b + 0.5, margin = (w - 7 * d - 6 * g - 2 * s - 2 * inner) / 2;
     drawRow(s + inner + margin);

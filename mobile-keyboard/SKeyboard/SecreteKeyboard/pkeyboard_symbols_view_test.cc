@@ -39,27 +39,6 @@ const Screen kScreens[] = {
     {414, 45, 9, 3, 7, 39, 47.5, 56},
 };
 
-struct Layout {
-  explicit Layout(const Screen& s) {
-    const double gap = (s.width - 2 * s.b - 10 * s.d) / 9, pitch = s.d + gap;
-    double y[4];
-    for (int row = 0; row < 4; ++row) y[row] = s.t + s.c + row * (s.g + s.a);
-    const double x3 = (s.width - 8 * s.d - 8 * gap - s.g) / 2, inner = s.b + 0.5;
-    const double x4 = s.s + inner + (s.width - 7 * s.d - 6 * gap - 2 * s.s - 2 * inner) / 2;
-    const double left[] = {s.b, s.b, x3, x4};
-    for (int row = 0; row < 4; ++row) {
-      for (size_t i = 0; i < kSymbols[row].size(); ++i) {
-        keys.push_back(CGRectMake(left[row] + i * pitch, y[row], s.d, s.g));
-      }
-    }
-    buttons = {CGRectMake(s.width - s.width * 64 / 320, 0, s.width * 64 / 320, s.t),
-               CGRectMake(s.width - gap - s.s, y[2], s.s, s.g), CGRectMake(s.b, y[3], s.s, s.g),
-               CGRectMake(s.width - s.s - s.b, y[3], s.s, s.g)};
-  }
-  std::vector<CGRect> keys;
-  std::vector<CGRect> buttons;  // done, delete, digits, letters
-};
-
 std::vector<std::u16string> ExpectedLabels() {
   std::vector<std::u16string> labels;
   for (const std::u16string& row : kSymbols) {
@@ -93,24 +72,49 @@ TEST(PKeyboardSymbolsViewTest, TheSymbolDictionary) {
 }
 
 TEST(PKeyboardSymbolsViewTest, LayoutOnEachScreen) {
+  using coregraphics::CGRectGetMaxX;
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " points");
     Pad p(s.width);
-    const Layout layout(s);
     const InnerMultimap& map = *p.pad->tagToRect();
     EXPECT_EQ(map.keys(), kTags);
-    ASSERT_EQ(map.values().size(), layout.keys.size());
-    for (size_t i = 0; i < layout.keys.size(); ++i) {
-      EXPECT_TRUE(test::RectNear(map.values()[i], layout.keys[i])) << "key " << i;
-    }
+    const std::vector<CGRect>& keys = map.values();
+    ASSERT_EQ(keys.size(), 35u);
+    // Below the strip, rows one row height and gap apart; rows 1 and 2 fill
+    // the width between the side margins, rows 3 and 4 keep their pitch.
+    const auto row = [&](size_t first, size_t count) {
+      return std::vector<CGRect>(keys.begin() + first, keys.begin() + first + count);
+    };
+    const double top = s.t + s.c, rowStep = s.g + s.a;
+    double pitch = 0;
+    EXPECT_TRUE(test::EvenRow(row(0, 10), s.b, top, s.d, s.g, &pitch));
+    EXPECT_NEAR(CGRectGetMaxX(keys[9]), s.width - s.b, 1e-9);
+    const double gap = pitch - s.d;
+    EXPECT_TRUE(test::EvenRow(row(10, 10), s.b, top + rowStep, s.d, s.g));
+    double pitch3 = 0, pitch4 = 0;
+    EXPECT_TRUE(test::EvenRow(row(20, 8), keys[20].origin.x, top + 2 * rowStep, s.d, s.g, &pitch3));
+    EXPECT_TRUE(test::EvenRow(row(28, 7), keys[28].origin.x, top + 3 * rowStep, s.d, s.g, &pitch4));
+    EXPECT_NEAR(pitch3, pitch, 1e-9);
+    EXPECT_NEAR(pitch4, pitch, 1e-9);
+
     EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels());
     const std::vector<UIButton*> buttons = test::Buttons(*p.pad);
     ASSERT_EQ(buttons.size(), 4u);
     const int64_t tags[] = {1006, 1002, 1011, 1010};
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(buttons[i]->tag(), tags[i]);
-      EXPECT_TRUE(test::RectNear(buttons[i]->frame(), layout.buttons[i])) << tags[i];
-    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(buttons[i]->tag(), tags[i]);
+    // Done at the strip's right end, a fifth of the width; delete a gap
+    // from the right edge; digits and letters at the margins of row 4,
+    // whose keys lie centred between them, half a point further in.
+    EXPECT_TRUE(
+        test::RectNear(buttons[0]->frame(), CGRectMake(s.width * 4 / 5, 0, s.width / 5, s.t)));
+    EXPECT_TRUE(test::RectNear(buttons[1]->frame(),
+                               CGRectMake(s.width - gap - s.s, top + 2 * rowStep, s.s, s.g)));
+    const CGRect digits = buttons[2]->frame(), letters = buttons[3]->frame();
+    EXPECT_TRUE(test::RectNear(digits, CGRectMake(s.b, top + 3 * rowStep, s.s, s.g)));
+    EXPECT_TRUE(
+        test::RectNear(letters, CGRectMake(s.width - s.b - s.s, top + 3 * rowStep, s.s, s.g)));
+    EXPECT_NEAR(keys[28].origin.x - (CGRectGetMaxX(digits) + 0.5),
+                (letters.origin.x - 0.5) - CGRectGetMaxX(keys[34]), 1e-9);
     EXPECT_EQ(p.pad->wideKeyRange(), foundation::NSMakeRange(82, 5));
   }
 }

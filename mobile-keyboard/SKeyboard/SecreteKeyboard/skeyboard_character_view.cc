@@ -1,5 +1,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
+
 namespace tastra {
 
 DrawnKeyPad::TouchState& SKeyboardCharacterView::touchState() {
@@ -8,7 +10,7 @@ DrawnKeyPad::TouchState& SKeyboardCharacterView::touchState() {
 }
 
 ControlKeyLook SKeyboardCharacterView::leftOfSpace() const {
-  return PadKeyLook(1004, u"#+123", kSymbolPadLabel, uikit::UIFont::systemFontOfSize(18));
+  return PadKeyLook(kKeySymbols, u"#+123", kSymbolPadLabel, uikit::UIFont::systemFontOfSize(18));
 }
 
 ControlKeyLook SKeyboardCharacterView::rightOfSpace() const { return DoneKeyLook(); }

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "SKeyboard/SecreteKeyboard/drawn_pad_layout.h"
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/control_keys.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 
 namespace tastra {
 
@@ -15,12 +15,11 @@ using uikit::UIFont;
 
 namespace {
 
-constexpr int64_t kModeKey = 1009;
 constexpr char16_t kToSymbols[] = u"#+=";
 constexpr char16_t kToNumbers[] = u"123";
 
 ControlKeyLook ModeKeyLook() {
-  return {kModeKey,
+  return {kKeySymbolMode,
           std::nullopt,
           std::nullopt,
           {{uikit::UIControlStateNormal, u"key_fat_normal"},
@@ -33,7 +32,7 @@ ControlKeyLook ModeKeyLook() {
 
 // The letters and space keys.
 ControlKeyLook LastRowLook(int64_t tag) {
-  const bool space = tag == 1005;
+  const bool space = tag == kKeySpace;
   return {
       tag,
       space ? kSpaceTitle : u"ABC",
@@ -68,10 +67,9 @@ void SKeyboardSymbolsView::createRowKeys(int64_t row) {
   };
 
   if (row == 1 || row == 2) {
-    const int64_t magic = static_cast<int64_t>(tagMagicNumber);
-    const int64_t first =
-        row == 1 ? (isInnerNumberMode_ ? magic : 62) : (isInnerNumberMode_ ? magic + 87 : 72);
-    for (int64_t i = 0; i < 10; ++i) {
+    const int64_t first = row == 1 ? (isInnerNumberMode_ ? kNumberRow1First : kSymbolRow1First)
+                                   : (isInnerNumberMode_ ? kNumberRow2First : kSymbolRow2First);
+    for (int64_t i = 0; i < kSymbolRowLength; ++i) {
       const int64_t tag = first + i;
       drawKey(tag, GetStringUsingIndex(static_cast<int32_t>(tag)), i,
               CGRectMake(b + static_cast<CGFloat>(i) * (d + g), y, d, h), false);
@@ -79,19 +77,19 @@ void SKeyboardSymbolsView::createRowKeys(int64_t row) {
   } else if (row == 3) {
     const CGFloat e = ByDeviceClass(48.8, 53, 38), inner = b + 0.5;  // E, the wide keys' width
     const CGFloat margin = (w - 5 * e - 4 * g - 2 * f - 2 * inner) / 2;
-    for (int64_t i = 0; i < 5; ++i) {
-      const int64_t tag = 82 + i;
+    for (int64_t i = 0; i < kWideKeyCount; ++i) {
+      const int64_t tag = kWideKeyFirst + i;
       drawKey(tag, GetStringUsingIndex(static_cast<int32_t>(tag)), i,
               CGRectMake(inner + f + margin + static_cast<CGFloat>(i) * (e + g), y, e, h), true);
     }
     add(ModeKeyLook(), CGRectMake(inner, y, f, h));
-    ShowMode(dynamic_cast<UIButton*>(subviewWithTag(kModeKey)));
+    ShowMode(dynamic_cast<UIButton*>(subviewWithTag(kKeySymbolMode)));
     add(DeleteKeyLook(UIColor::blackColor(), UIFont::systemFontOfSize(18)),
         CGRectMake(w - inner - f, y, f, h));
   } else if (row == 4) {
     const CGFloat space = 5 * d + 4 * g, side = (w - space - 2 * g - 2 * b) / 2;
-    add(LastRowLook(1008), CGRectMake(b, y, side, h));
-    add(LastRowLook(1005), CGRectMake(b + side + g, y, space, h));
+    add(LastRowLook(kKeyCharacters), CGRectMake(b, y, side, h));
+    add(LastRowLook(kKeySpace), CGRectMake(b + side + g, y, space, h));
     add(DoneKeyLook(), CGRectMake(b + side + g + space + g, y, side, h));
   }
   writeRanges();
@@ -112,19 +110,17 @@ void SKeyboardSymbolsView::keyDown(int64_t tag, CGRect rect) {
       !foundation::NSLocationInRange(t, wideKeyRange())) {
     return;
   }
-  int32_t style = 1;
-  if (tag == 62 || tag == 255 || tag == 72 || tag == 342) {
-    style = 2;  // at a row's left end
-  } else if (tag == 71 || tag == 264 || tag == 81 || tag == 351) {
-    style = 0;  // at its right end
-  } else if (foundation::NSLocationInRange(t, wideKeyRange())) {
-    style = 3;
+  int32_t style = foundation::NSLocationInRange(t, wideKeyRange()) ? 3 : 1;
+  for (const int64_t first :
+       {kSymbolRow1First, kNumberRow1First, kSymbolRow2First, kNumberRow2First}) {
+    if (tag == first) style = 2;                         // at a row's left end
+    if (tag == first + kSymbolRowLength - 1) style = 0;  // at its right end
   }
   showPreview(GetStringUsingIndex(static_cast<int32_t>(tag)), style, rect);
 }
 
 void SKeyboardSymbolsView::keyPressed(UIButton* sender) {
-  if (sender->tag() != kModeKey) {
+  if (sender->tag() != kKeySymbolMode) {
     sendToContainer(sender->tag());
     return;
   }
@@ -137,9 +133,8 @@ void SKeyboardSymbolsView::keyPressed(UIButton* sender) {
 
 int64_t SKeyboardSymbolsView::chooseKey(const std::vector<int64_t>& keys) const {
   if (keys.size() == 1) return keys.front();
-  const auto magic = static_cast<int64_t>(tagMagicNumber);
   for (const int64_t key : keys) {
-    if ((key >= magic) == isInnerNumberMode_) return key;
+    if ((key >= kTagMagicNumber) == isInnerNumberMode_) return key;
   }
   return keys.back();
 }

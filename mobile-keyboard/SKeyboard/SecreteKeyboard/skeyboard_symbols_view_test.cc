@@ -33,31 +33,6 @@ const Screen kScreens[] = {
     {414, 9, 3, 7, 39, 53, 47.5, 47.5},
 };
 
-// Where the keys and buttons lie on a screen.
-struct Layout {
-  explicit Layout(const Screen& s) {
-    const double gap = (s.width - 2 * s.b - 10 * s.d) / 9, inner = s.b + 0.5;
-    for (int row = 0; row < 4; ++row) y[row] = s.c + row * (s.g + s.a);
-    for (int row = 0; row < 2; ++row) {
-      for (int i = 0; i < 10; ++i)
-        keys.push_back(CGRectMake(s.b + i * (s.d + gap), y[row], s.d, s.g));
-    }
-    const double margin = (s.width - 5 * s.e - 4 * gap - 2 * s.f - 2 * inner) / 2;
-    for (int i = 0; i < 5; ++i) {
-      keys.push_back(CGRectMake(inner + s.f + margin + i * (s.e + gap), y[2], s.e, s.g));
-    }
-    mode = CGRectMake(inner, y[2], s.f, s.g);
-    del = CGRectMake(s.width - inner - s.f, y[2], s.f, s.g);
-    const double space = 5 * s.d + 4 * gap, side = (s.width - space - 2 * gap - 2 * s.b) / 2;
-    letters = CGRectMake(s.b, y[3], side, s.g);
-    spaceKey = CGRectMake(s.b + side + gap, y[3], space, s.g);
-    done = CGRectMake(s.b + side + gap + space + gap, y[3], side, s.g);
-  }
-  double y[4];
-  std::vector<CGRect> keys;  // rows 1 and 2, then the wide keys
-  CGRect mode, del, letters, spaceKey, done;
-};
-
 std::vector<int64_t> Range(int64_t first, int64_t count) {
   std::vector<int64_t> tags;
   for (int64_t t = first; t < first + count; ++t) tags.push_back(t);
@@ -112,10 +87,10 @@ TEST(SKeyboardSymbolsViewTest, ANewPadIsInNumberModeWithNothingLaidOut) {
 }
 
 TEST(SKeyboardSymbolsViewTest, LayoutOnEachScreenInBothModes) {
+  using coregraphics::CGRectGetMaxX;
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " points");
     Pad p(s.width);
-    const Layout layout(s);
     for (const bool numberMode : {true, false}) {
       SCOPED_TRACE(numberMode ? "number mode" : "symbol mode");
       if (!numberMode) p.Press(1009);
@@ -123,21 +98,48 @@ TEST(SKeyboardSymbolsViewTest, LayoutOnEachScreenInBothModes) {
       EXPECT_EQ(p.pad->isInnerNumberMode(), numberMode);
       const InnerMultimap& map = *p.pad->tagToRect();
       EXPECT_EQ(map.keys(), Tags(numberMode));
-      ASSERT_EQ(map.values().size(), layout.keys.size());
-      for (size_t i = 0; i < layout.keys.size(); ++i) {
-        EXPECT_TRUE(test::RectNear(map.values()[i], layout.keys[i])) << "key " << i;
-      }
+      const std::vector<CGRect>& keys = map.values();
+      ASSERT_EQ(keys.size(), 25u);
+      // Rows 1 and 2 fill the width between the side margins, one row
+      // height and gap apart; the wide keys lie as far apart, one row lower.
+      const std::vector<CGRect> row1(keys.begin(), keys.begin() + 10);
+      const std::vector<CGRect> row2(keys.begin() + 10, keys.begin() + 20);
+      const std::vector<CGRect> wide(keys.begin() + 20, keys.end());
+      const double rowStep = s.g + s.a;
+      double pitch = 0;
+      EXPECT_TRUE(test::EvenRow(row1, s.b, s.c, s.d, s.g, &pitch));
+      EXPECT_NEAR(CGRectGetMaxX(row1.back()), s.width - s.b, 1e-9);
+      EXPECT_TRUE(test::EvenRow(row2, s.b, s.c + rowStep, s.d, s.g));
+      const double gap = pitch - s.d;
+      const CGRect mode = ModeKey(p)->frame(), del = test::ButtonTagged(*p.pad, 1002)->frame();
+      EXPECT_TRUE(test::RectNear(mode, CGRectMake(s.b + 0.5, s.c + 2 * rowStep, s.f, s.g)));
+      EXPECT_TRUE(
+          test::RectNear(del, CGRectMake(s.width - s.b - 0.5 - s.f, s.c + 2 * rowStep, s.f, s.g)));
+      EXPECT_TRUE(test::EvenRow(wide, wide[0].origin.x, s.c + 2 * rowStep, s.e, s.g, &pitch));
+      EXPECT_NEAR(pitch, s.e + gap, 1e-9);
+      EXPECT_NEAR(wide[0].origin.x - CGRectGetMaxX(mode), del.origin.x - CGRectGetMaxX(wide[4]),
+                  1e-9)
+          << "centred between the mode and delete keys";
+      // Row 4: letters and done of one width at the margins, space as wide
+      // as five keys of row 1, the row's gap between them.
+      const CGRect letters = test::ButtonTagged(*p.pad, 1008)->frame();
+      const CGRect space = test::ButtonTagged(*p.pad, 1005)->frame();
+      const CGRect done = test::ButtonTagged(*p.pad, 1006)->frame();
+      const double y4 = s.c + 3 * rowStep;
+      EXPECT_TRUE(test::RectNear(letters, CGRectMake(s.b, y4, letters.size.width, s.g)));
+      EXPECT_TRUE(
+          test::RectNear(space, CGRectMake(CGRectGetMaxX(letters) + gap, y4,
+                                           CGRectGetMaxX(row1[4]) - row1[0].origin.x, s.g)));
+      EXPECT_TRUE(test::RectNear(
+          done, CGRectMake(CGRectGetMaxX(space) + gap, y4, letters.size.width, s.g)));
+      EXPECT_NEAR(CGRectGetMaxX(done), s.width - s.b, 1e-9);
+
       EXPECT_EQ(test::AccessibilityLabels(*p.pad), ExpectedLabels(numberMode))
           << "captions, then the buttons";
       const std::vector<UIButton*> buttons = test::Buttons(*p.pad);
       ASSERT_EQ(buttons.size(), 5u);
-      const CGRect frames[] = {layout.mode, layout.del, layout.letters, layout.spaceKey,
-                               layout.done};
       const int64_t tags[] = {1009, 1002, 1008, 1005, 1006};
-      for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(buttons[i]->tag(), tags[i]);
-        EXPECT_TRUE(test::RectNear(buttons[i]->frame(), frames[i])) << "button " << tags[i];
-      }
+      for (size_t i = 0; i < 5; ++i) EXPECT_EQ(buttons[i]->tag(), tags[i]);
       EXPECT_EQ(p.pad->numberRange(), NSMakeRange(255, 10)) << "the same in both modes";
       EXPECT_EQ(p.pad->wideKeyRange(), NSMakeRange(82, 5));
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SKeyboard/Common/utility.h"
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"

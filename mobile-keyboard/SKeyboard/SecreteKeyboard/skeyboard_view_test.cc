@@ -168,13 +168,20 @@ TEST(SKeyboardViewTest, EachShowTypeShowsItsPad) {
     uikit::CGRect frame;
   };
   const uikit::CGRect belowStrip = CGRectMake(0, 36, 375, 216), whole = CGRectMake(0, 0, 375, 252);
+  const std::shared_ptr<IKeyboardView> letters = k.view->charactersView();
+  // Each letter pad row follows another pad, so that it has to be shown.
   const Case cases[] = {
-      {1, k.view->numbersView(), belowStrip},        {3, k.view->numbersViewWithMoney(), whole},
-      {4, k.view->numbersViewWithIdentity(), whole}, {5, k.view->numbersViewWithAccount(), whole},
-      {6, k.view->numbersViewWithNewLogin(), whole},
+      {1, k.view->numbersView(), belowStrip},           {0, letters, belowStrip},
+      {3, k.view->numbersViewWithMoney(), whole},       {9, letters, belowStrip},
+      {4, k.view->numbersViewWithIdentity(), whole},    {-1, letters, belowStrip},
+      {5, k.view->numbersViewWithAccount(), whole},     {INT32_MIN, letters, belowStrip},
+      {6, k.view->numbersViewWithNewLogin(), whole},    {INT32_MAX, letters, belowStrip},
+      {7, k.view->charactersViewWithNewLogin(), whole}, {2, k.view->symbolsView(), belowStrip},
+      {8, k.view->symbolsViewWithNewLogin(), whole},
   };
   size_t pushed = 0;
   for (const Case& c : cases) {
+    k.view->symbolsView()->setIsInnerNumberMode(false);
     k.view->setShowType(c.showType);
     ++pushed;
     EXPECT_EQ(k.view->showType(), c.showType);
@@ -183,6 +190,7 @@ TEST(SKeyboardViewTest, EachShowTypeShowsItsPad) {
     EXPECT_EQ(c.pad->frame(), c.frame);
     EXPECT_EQ(k.view->keyboardStack()->topObject(), c.pad);
     EXPECT_EQ(k.view->keyboardStack()->count(), static_cast<int64_t>(pushed));
+    EXPECT_EQ(k.view->symbolsView()->isInnerNumberMode(), c.showType == 2) << c.showType;
   }
 }
 

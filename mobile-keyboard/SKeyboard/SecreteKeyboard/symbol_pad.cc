@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "SKeyboard/SecreteKeyboard/key_codes.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "platform/uikit/graphics.h"
 
 namespace tastra {
@@ -43,8 +43,7 @@ CGRect SymbolPad::retriveRectByTag(int64_t tag) const {
 
 void SymbolPad::layerKeyPressed(int64_t tag) {
   removePreview();
-  const auto magic = static_cast<int64_t>(tagMagicNumber);
-  sendToContainer(tag > magic ? tag - magic : tag);
+  sendToContainer(tag > kTagMagicNumber ? tag - kTagMagicNumber : tag);
 }
 
 std::vector<DrawnKeyPad::DrawnKey> SymbolPad::drawnKeys() {
@@ -70,10 +69,10 @@ void SymbolPad::drawKey(int64_t tag, const std::u16string& caption, int64_t inde
 }
 
 void SymbolPad::writeRanges() {
-  noramlSymbolRange_ = foundation::NSMakeRange(62, 20);
-  numberRange_ = foundation::NSMakeRange(tagMagicNumber, 10);
-  symbolsInNumberRange_ = foundation::NSMakeRange(tagMagicNumber + 87, 10);
-  wideKeyRange_ = foundation::NSMakeRange(82, 5);
+  noramlSymbolRange_ = foundation::NSMakeRange(kSymbolRow1First, 2 * kSymbolRowLength);
+  numberRange_ = foundation::NSMakeRange(kNumberRow1First, kSymbolRowLength);
+  symbolsInNumberRange_ = foundation::NSMakeRange(kNumberRow2First, kSymbolRowLength);
+  wideKeyRange_ = foundation::NSMakeRange(kWideKeyFirst, kWideKeyCount);
 }
 
 }  // namespace tastra

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/data.h"
 
@@ -23,6 +24,22 @@ std::optional<foundation::Data> DecryptWithTestKey(const foundation::Data& ciphe
 // The password block inside a result text (url-safe Base64 of the block
 // encrypted with the tests' key), decrypted; absent when it fails.
 std::optional<foundation::Data> DecryptResultWithTestKey(const std::u16string& result);
+
+// Leaves the library's keychain tags (publicKeyIdentifier and
+// rsaPublicKeyIdentifier, as they are when it is made) as it found them: a tag
+// that held no key when the scope began holds none when it ends, whatever
+// the test stored under it. Every test that stores a key holds one, so that
+// each test finds the keychain empty whatever ran before it.
+class KeychainScope {
+ public:
+  KeychainScope();
+  ~KeychainScope();
+  KeychainScope(const KeychainScope&) = delete;
+  KeychainScope& operator=(const KeychainScope&) = delete;
+
+ private:
+  std::vector<foundation::Data> emptyTags_;
+};
 
 }  // namespace test
 }  // namespace tastra

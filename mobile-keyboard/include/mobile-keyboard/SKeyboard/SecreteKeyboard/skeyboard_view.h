@@ -15,6 +15,7 @@
 
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/i_keyboard_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/input_buffer.h"
+#include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboad_stack.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/keyboard_container.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
@@ -34,21 +35,6 @@ namespace tastra {
 inline const std::u16string qelKeyboardDidChangeCharactersNotification =
     u"qelKeyboardDidChangeCharactersNotification";
 inline const std::u16string qelKeyboardWillHideNotification = u"qelKeyboardWillHideNotification";
-
-// Control codes of the keys.
-enum SKeyboardControlCode : int64_t {
-  kKeyDelete = 1002,
-  kKeyNumbers = 1003,
-  kKeySymbols = 1004,
-  kKeySpace = 1005,
-  kKeyDone = 1006,
-  kKeyBack = 1007,
-  kKeyCharacters = 1008,
-  kKeySymbolMode = 1009,
-  kKeyNewLoginCharacters = 1010,
-  kKeyNewLoginNumbers = 1011,
-  kKeyNewLoginSymbols = 1012,
-};
 
 class SKeyboardView : public uikit::UIView, public IKeyboardContainer {
  private:
