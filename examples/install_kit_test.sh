@@ -3,8 +3,8 @@
 # smallest useful step from there: the merchant example against the stand-in
 # payment server (built with pkg-config and with find_package), each dialog
 # program started offscreen, the component registered into a store of the
-# test's own, and a small program linked against the installed keyboard
-# library. Nothing installed may point into the build tree.
+# test's own with the installed registration command and unregistered again,
+# and a small program linked against the installed keyboard library. Nothing installed may point into the build tree.
 # Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR PAYMENT_SERVER KEY_IMAGES_DIR
 #        C_COMPILER CXX_COMPILER [FLAGS...]
 set -euo pipefail
@@ -82,6 +82,17 @@ cmp "$work/Brevon/share/merchant-kit/public.key" "$source/tools/common/public.ke
 
 echo "== Varnel"
 install_component Varnel
+# Registered into a store of the test's own from the installed files, the
+# component is found by its ProgID at its installed path; unregistered, gone.
+export COM_REGISTRY=$work/registry
+"$work/Varnel/bin/register-component" "$work/Varnel/lib/libVarnel.so"
+grep -q -F "Varnel.Melvane.1" "$COM_REGISTRY"
+grep -q -F "$work/Varnel/lib/libVarnel.so" "$COM_REGISTRY"
+"$work/Varnel/bin/register-component" --unregister "$work/Varnel/lib/libVarnel.so"
+if grep -q -F "Varnel.Melvane" "$COM_REGISTRY"; then
+  echo "the component is still registered" >&2; exit 1
+fi
+unset COM_REGISTRY
 
 echo "== Tastra"
 install_component Tastra
