@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and tests three configurations: 64-bit,
-# 64-bit under AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit
-# flavour of the client library. Any failure fails the whole command.
+# Installs what is needed, then builds and tests four configurations: 64-bit,
+# 64-bit under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit
+# flavour of the client library, all with g++, and 64-bit with clang. Any
+# failure fails the whole command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,4 +23,5 @@ mkdir -p build
 run_config x64
 run_config asan
 run_config x86
-echo "=== all three configurations passed"
+run_config clang
+echo "=== all four configurations passed"
