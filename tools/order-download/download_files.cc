@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +42,38 @@ std::string CFormat(const char* format, ...) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-template <typename Writer>
-bool Guarded(std::string* error, Writer writer) {
+// Appends the decimal digits from p on to *whole; returns where they stop.
+const char* AddDigits(const char* p, const char* end, uint64_t* whole) {
+  uint64_t n = *whole;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    n = n * 10 + digit;
+  }
+  *whole = n;
+  return p;
+}
+
+// Runs a writer's body, which writes the data lines, closes the data file and
+// writes the summary lines, then closes the summary file. After a failure
+// both files are still closed, so that every line written before it reaches
+// its file; a later failure while closing adds nothing to the one reported.
+template <typename Body>
+bool Guarded(OutputFile& data, OutputFile& summary, std::string* error, Body body) {
   try {
-    writer();
+    body();
+    summary.Close();
     return true;
   } catch (const FileError& e) {
     *error = GetExceptionMessage(e);
   } catch (const std::exception&) {
     *error = texts::kUnknownException;
+  }
+  for (OutputFile* file : {&data, &summary}) {
+    try {
+      file->Close();
+    } catch (const FileError&) {
+    }
   }
   return false;
 }
@@ -120,59 +144,47 @@ void WriteSummaryHeader(OutputFile& summary, int kind, const std::string& begin,
   }
 }
 
-std::string_view ReadField(std::string_view text, size_t* cursor) {
-  const size_t start = *cursor;
-  const size_t lf = text.find('\n', start);
-  if (lf == std::string_view::npos) {
-    *cursor = text.size();
-    return text.substr(start);
-  }
-  *cursor = lf + 1;
-  return text.substr(start, lf - start);
-}
-
 double ReadNumber(std::string_view field) {
-  size_t i = 0;
-  const size_t n = field.size();
-  while (i < n && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
   bool negative = false;
-  if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  const size_t mantissa = i;
-  // Digits read as one integer on the way, for the common short amount.
-  unsigned long long whole = 0;
-  size_t digits = 0;
-  int fraction = 0;
-  while (i < n && IsDigit(field[i])) whole = whole * 10 + (field[i++] - '0'), ++digits;
-  if (i < n && field[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(field[i]))
-      whole = whole * 10 + (field[i++] - '0'), ++digits, ++fraction;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const mantissa = p;
+  // The digits are read as one integer on the way, for the common short
+  // amount; past 19 digits it wraps, but then the exact conversion decides.
+  uint64_t whole = 0;
+  p = AddDigits(p, end, &whole);
+  size_t digits = static_cast<size_t>(p - mantissa);
+  size_t fraction = 0;
+  if (p != end && *p == '.') {
+    const char* const point = ++p;
+    p = AddDigits(p, end, &whole);
+    fraction = static_cast<size_t>(p - point);
+    digits += fraction;
   }
   if (digits == 0) return 0;
-  size_t stop = i;
-  bool exponent = false;
-  if (i < n && (field[i] == 'e' || field[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < n && (field[j] == '+' || field[j] == '-')) ++j;
-    if (j < n && IsDigit(field[j])) {
-      while (j < n && IsDigit(field[j])) ++j;
-      stop = j;
-      exponent = true;
+  const char* stop = p;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q != end && (*q == '+' || *q == '-')) ++q;
+    if (q != end && IsDigit(*q)) {
+      while (q != end && IsDigit(*q)) ++q;
+      stop = q;
     }
   }
-  double value = 0;
-  if (!exponent && digits <= 15) {
+  double value;
+  if (stop == p && digits <= 15) {
     // Both numbers are exact doubles, so one division rounds correctly.
     static const double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     value = static_cast<double>(whole) / kPowers[fraction];
   } else {
     // from_chars takes no '+' and sees only the decimal form checked above.
-    const std::from_chars_result r =
-        std::from_chars(field.data() + mantissa, field.data() + stop, value);
+    const std::from_chars_result r = std::from_chars(mantissa, stop, value);
     if (r.ec == std::errc::result_out_of_range) {
       // Let the C library decide between HUGE_VAL and 0, as it always did.
-      const std::string span(field.substr(mantissa, stop - mantissa));
+      const std::string span(mantissa, stop);
       value = strtod_l(span.c_str(), nullptr, CLocale());
     }
   }
@@ -183,22 +195,20 @@ std::string GetExceptionMessage(const FileError& e) { return std::string(e.what(
 
 bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
                            std::string* error) {
-  return Guarded(error, [&] {
+  return Guarded(data, summary, error, [&] {
     int count = 0;
     double total = 0;
-    size_t cursor = 0;
+    FieldCursor cursor(text);
     for (;;) {
       // A record needs all four fields, each ended by a line feed.
       std::string_view field[4];
       bool complete = true;
       for (std::string_view& f : field) {
-        const size_t lf = text.find('\n', cursor);
-        if (lf == std::string_view::npos) {
+        f = cursor.ReadField();
+        if (!cursor.Ended()) {
           complete = false;
           break;
         }
-        f = text.substr(cursor, lf - cursor);
-        cursor = lf + 1;
       }
       if (!complete) break;
       if (field[2] == "0000000000") continue;
@@ -213,15 +223,14 @@ bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_vi
       data.Write(field[3]);
       data.Write("\r\n");
     }
-    summary.Write(CFormat(texts::kUnsettledTotal, count, total));
     data.Close();
-    summary.Close();
+    summary.Write(CFormat(texts::kUnsettledTotal, count, total));
   });
 }
 
 bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
                          std::string* error, bool keepSerial, bool bySettleDate) {
-  return Guarded(error, [&] {
+  return Guarded(data, summary, error, [&] {
     const int fieldsPerRecord = (bySettleDate ? 8 : 9) + (keepSerial ? 1 : 0);
     // Counts and sums by status '0' settled, '1' cancelled, '2' partly
     // settled, '3' refunded.
@@ -232,28 +241,19 @@ bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view
     // The sign belongs to the writer: a record of another status keeps the
     // sign of the record before it.
     int sign = 1;
-    const size_t size = text.size();
-    size_t cursor = 0;
+    FieldCursor cursor(text);
+    // Outside the loop, so that a record does not pay for clearing it.
+    std::string_view field[10];
     // A record at a time: its fields are found, the three that count are
     // read, and the record is copied with its line feeds turned into commas.
-    while (cursor < size) {
-      const size_t start = cursor;
-      size_t fieldStart[10];
-      size_t fieldEnd[10];
+    // The last field may lack its line feed; a record cut short by the end
+    // of the text ends with a comma.
+    while (!cursor.AtEnd()) {
       int fields = 0;
-      while (fields < fieldsPerRecord && cursor < size) {
-        const void* lf = std::memchr(text.data() + cursor, '\n', size - cursor);
-        const size_t end = lf == nullptr ? size : static_cast<const char*>(lf) - text.data();
-        fieldStart[fields] = cursor;
-        fieldEnd[fields] = end;
-        ++fields;
-        cursor = lf == nullptr ? size : end + 1;
-      }
-      auto field = [&](int i) { return text.substr(fieldStart[i], fieldEnd[i] - fieldStart[i]); };
-      const double amount = fields > 2 ? ReadNumber(field(2)) : 0;
+      while (fields < fieldsPerRecord && !cursor.AtEnd()) field[fields++] = cursor.ReadField();
+      const double amount = fields > 2 ? ReadNumber(field[2]) : 0;
       if (fields > 4) {
-        const std::string_view status = field(4);
-        const char s = status.empty() ? '\0' : status[0];
+        const char s = field[4].empty() ? '\0' : field[4][0];
         if (s >= '0' && s <= '3') {
           const int group = s - '0';
           ++count[group];
@@ -261,16 +261,16 @@ bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view
           sign = group == 3 ? -1 : 1;
         }
       }
-      if (fields > 6) fees += ReadNumber(field(6)) * sign;
-      data.WriteLinesAs(text.substr(start, fieldEnd[fields - 1] - start), ',');
+      if (fields > 6) fees += ReadNumber(field[6]) * sign;
+      data.WriteJoined(field, static_cast<size_t>(fields), ',');
       if (fields == fieldsPerRecord) {
         data.Write("\r\n");
         ++records;
       } else {
-        // The text ended inside the record.
         data.Write(',');
       }
     }
+    data.Close();
     summary.Write(CFormat(texts::kFullySettled, count[0], sum[0]));
     summary.Write(CFormat(texts::kPartlySettled, count[2], sum[2]));
     summary.Write(CFormat(texts::kSettledTotal, count[0] + count[2], sum[0] + sum[2]));
@@ -278,23 +278,21 @@ bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view
     summary.Write(CFormat(texts::kRefunded, count[3], sum[3]));
     summary.Write(CFormat(texts::kFeeTotal, fees));
     summary.Write(CFormat(texts::kRecordCount, records));
-    data.Close();
-    summary.Close();
   });
 }
 
 bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view text,
                         std::string* error) {
-  return Guarded(error, [&] {
+  return Guarded(data, summary, error, [&] {
     int count = 0;
     double refunds = 0;
     double fees = 0;
-    size_t cursor = 0;
+    FieldCursor cursor(text);
     bool reading = true;
     while (reading) {
       for (int f = 1; f <= 13; ++f) {
-        if (cursor >= text.size()) break;
-        const std::string_view field = ReadField(text, &cursor);
+        if (cursor.AtEnd()) break;
+        const std::string_view field = cursor.ReadField();
         if (f == 1 && field.empty()) {
           reading = false;
           break;
@@ -307,8 +305,9 @@ bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view 
       if (!reading) break;
       // A record cut short by the end of the text counts too.
       ++count;
-      reading = cursor < text.size();
+      reading = !cursor.AtEnd();
     }
+    data.Close();
     summary.Write(texts::kRefundCount);
     summary.Write(std::to_string(count));
     summary.Write(texts::kRefundAmount);
@@ -316,8 +315,6 @@ bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view 
     summary.Write(texts::kRefundFee);
     summary.Write(CFormat("%.2f", fees));
     summary.Write(texts::kYuan);
-    data.Close();
-    summary.Close();
   });
 }
 

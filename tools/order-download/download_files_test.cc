@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tools/common/gbk.h"
@@ -161,6 +164,9 @@ TEST_F(WriterTest, SettledRecords) {
       {"long fields written whole", false, true,
        "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n" + std::string(300, 'p') + "\n",
        "20040102,20040103,1.00,9000000001,0,03,0.01," + std::string(300, 'p') + "\r\n"},
+      {"a field longer than a file's buffer written whole", false, true,
+       "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n" + std::string(70000, 'p') + "\n",
+       "20040102,20040103,1.00,9000000001,0,03,0.01," + std::string(70000, 'p') + "\r\n"},
   };
   const std::string summaries[] = {
       SettledSummary(1, "100.00", 1, "30.50", "130.50", 1, "20.00", 1, "40.00", "0.54", 4),
@@ -170,6 +176,7 @@ TEST_F(WriterTest, SettledRecords) {
       SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 0),
       SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
       SettledSummary(0, "0.00", 0, "0.00", "0.00", 0, "0.00", 0, "0.00", "0.50", 1),
+      SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
       SettledSummary(1, "1.00", 0, "0.00", "1.00", 0, "0.00", 0, "0.00", "0.01", 1),
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -181,6 +188,24 @@ TEST_F(WriterTest, SettledRecords) {
     EXPECT_EQ(data_, c.data);
     EXPECT_EQ(summary_, G(summaries[i]));
   }
+}
+
+TEST_F(WriterTest, SettledRecordsAcrossTheFilesBuffer) {
+  // Records of many lengths, so that they end at every place of the buffer.
+  std::string text, data;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string tail(static_cast<size_t>(i % 97), 'p');
+    const std::string amount = std::to_string(i) + ".50";
+    text += "20040102\n20040103\n" + amount + "\n9000000001\n0\n03\n0.01\n" + tail + "\n";
+    data += "20040102,20040103," + amount + ",9000000001,0,03,0.01," + tail + "\r\n";
+  }
+  EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+    return WriteSettledRecords(d, s, text, e, false, true);
+  }));
+  EXPECT_EQ(data_, data);
+  // 0.50 + 1.50 + ... + 3999.50
+  EXPECT_EQ(summary_, G(SettledSummary(4000, "8000000.00", 0, "0.00", "8000000.00", 0, "0.00", 0,
+                                       "0.00", "40.00", 4000)));
 }
 
 struct RefundCase {
@@ -290,17 +315,30 @@ TEST(DownloadFilesTest, DatesArePaddedWithZeros) {
   EXPECT_EQ(today.size(), 8u);
 }
 
-TEST(DownloadFilesTest, ReadFieldMovesPastTheLineFeed) {
-  const std::string_view text = "ab\n\ncd";
-  size_t cursor = 0;
-  EXPECT_EQ(ReadField(text, &cursor), "ab");
-  EXPECT_EQ(cursor, 3u);
-  EXPECT_EQ(ReadField(text, &cursor), "");
-  EXPECT_EQ(cursor, 4u);
-  EXPECT_EQ(ReadField(text, &cursor), "cd");
-  EXPECT_EQ(cursor, 6u);
-  EXPECT_EQ(ReadField(text, &cursor), "");
-  EXPECT_EQ(cursor, 6u);
+TEST(DownloadFilesTest, FieldCursorMovesPastTheLineFeed) {
+  FieldCursor cursor("ab\n\ncd");
+  EXPECT_EQ(cursor.ReadField(), "ab");
+  EXPECT_TRUE(cursor.Ended());
+  EXPECT_EQ(cursor.ReadField(), "");
+  EXPECT_TRUE(cursor.Ended());
+  EXPECT_FALSE(cursor.AtEnd());
+  EXPECT_EQ(cursor.ReadField(), "cd");
+  EXPECT_FALSE(cursor.Ended());
+  EXPECT_TRUE(cursor.AtEnd());
+  // At the end it stays there, with empty unended fields.
+  EXPECT_EQ(cursor.ReadField(), "");
+  EXPECT_FALSE(cursor.Ended());
+  EXPECT_TRUE(cursor.AtEnd());
+
+  FieldCursor last("ab\n");
+  EXPECT_EQ(last.ReadField(), "ab");
+  EXPECT_TRUE(last.Ended());
+  EXPECT_TRUE(last.AtEnd());
+
+  FieldCursor empty{std::string_view()};
+  EXPECT_TRUE(empty.AtEnd());
+  EXPECT_EQ(empty.ReadField(), "");
+  EXPECT_FALSE(empty.Ended());
 }
 
 TEST(DownloadFilesTest, ReadNumberTakesTheLongestDecimalBeginning) {
@@ -321,6 +359,84 @@ TEST(DownloadFilesTest, ReadNumberTakesTheLongestDecimalBeginning) {
   EXPECT_LT(ReadNumber("-1e400"), 0);
 }
 
+// Bit for bit, so that a sign of zero or a last bit shows.
+::testing::AssertionResult SameDouble(double a, double b) {
+  if (std::memcmp(&a, &b, sizeof(a)) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hexfloat << a << " != " << b;
+}
+
+TEST(DownloadFilesTest, ReadNumberAgreesWithTheStandardConversion) {
+  // Each text with the beginning of it that the standard conversion reads as
+  // a decimal number: the value of that beginning is the field's number.
+  // Hexadecimal, infinity and NaN forms count only as far as they are
+  // decimal.
+  struct Case {
+    const char* text;
+    const char* decimal;
+  } const cases[] = {
+      {"10.50", "10.50"},
+      {"  -2.5", "  -2.5"},
+      {"\t\n\v\f\r +3", "\t\n\v\f\r +3"},
+      {"+.5", "+.5"},
+      {"-0", "-0"},
+      {"-0.00", "-0.00"},
+      {"-", ""},
+      {"+-1", ""},
+      {"--1", ""},
+      {" - 1", ""},
+      {"1 000", "1"},
+      {"1,50", "1"},
+      {"1.2.3", "1.2"},
+      {"..5", ""},
+      {"5.", "5."},
+      {"1e5", "1e5"},
+      {"1E+05x", "1E+05"},
+      {"2.5e-3", "2.5e-3"},
+      {"1e", "1"},
+      {"1e+", "1"},
+      {"1e-x", "1"},
+      {"1ee5", "1"},
+      {"1e5.5", "1e5"},
+      {".e1", ""},
+      {"0x10", "0"},
+      {"0X1p3", "0"},
+      {"-0x1A", "-0"},
+      {"x10", ""},
+      {"inf", ""},
+      {"-infinity", ""},
+      {"nan", ""},
+      {"NAN(1)", ""},
+      {"", ""},
+      {"   ", ""},
+      {"abc", ""},
+      {"\xb6\xa9\xb5\xa5", ""},
+      {"9007199254740993", "9007199254740993"},
+      {"9007199254740993.0", "9007199254740993.0"},
+      {"123456789012345.6", "123456789012345.6"},
+      {"999999999999999", "999999999999999"},
+      {"0.1", "0.1"},
+      {"0.3", "0.3"},
+      {"000000000000000000000001.25", "000000000000000000000001.25"},
+      {"1.00000000000000000000000000001", "1.00000000000000000000000000001"},
+      {"18446744073709551617", "18446744073709551617"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"1e308", "1e308"},
+      {"1.8e308", "1.8e308"},
+      {"-1e400", "-1e400"},
+      {"1e-400", "1e-400"},
+      {"4.9e-324", "4.9e-324"},
+      {"2.2250738585072011e-308", "2.2250738585072011e-308"},
+      {"1e99999999999999999999", "1e99999999999999999999"},
+      {"0e99999999999999999999", "0e99999999999999999999"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SameDouble(ReadNumber(c.text), std::strtod(c.decimal, nullptr))) << c.text;
+  }
+  // A field is not a C string: what follows it does not count.
+  EXPECT_TRUE(SameDouble(ReadNumber(std::string_view("12345", 2)), 12));
+  EXPECT_TRUE(SameDouble(ReadNumber(std::string_view("1.5e3", 4)), 1.5));
+}
+
 TEST(DownloadFilesTest, ReadNumberAgreesWithTheCLibrary) {
   char text[64];
   for (long long i = 0; i < 200000; i += 7) {
@@ -330,26 +446,108 @@ TEST(DownloadFilesTest, ReadNumberAgreesWithTheCLibrary) {
     std::snprintf(text, sizeof(text), "-0.%09lld", v % 1000000000);
     ASSERT_EQ(ReadNumber(text), std::strtod(text, nullptr)) << text;
   }
+  // Random decimal texts: any number of digits on either side of the point,
+  // with and without sign and exponent.
+  std::mt19937_64 random(20040102);
+  auto digits = [&](std::string* out, int most) {
+    const int n = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int d = 0; d < n; ++d) out->push_back(static_cast<char>('0' + random() % 10));
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::string number;
+    if (random() % 4 == 0) number += random() % 2 ? "-" : "+";
+    digits(&number, i % 3 == 0 ? 25 : 9);
+    if (random() % 3 != 0) {
+      number += '.';
+      digits(&number, i % 5 == 0 ? 25 : 4);
+    }
+    if (random() % 8 == 0) {
+      number += random() % 2 ? "e" : "E-";
+      digits(&number, 3);
+    }
+    ASSERT_TRUE(SameDouble(ReadNumber(number), std::strtod(number.c_str(), nullptr))) << number;
+  }
 }
 
-TEST(DownloadFilesTest, WriteFailuresAreReported) {
-  const std::string text = "20040102\n10.50\n1234567890\n0001\n";
-  using Writer = bool (*)(OutputFile&, OutputFile&, std::string_view, std::string*);
-  const Writer writers[] = {
-      WriteUnsettledRecords,
-      [](OutputFile& d, OutputFile& s, std::string_view t, std::string* e) {
-        return WriteSettledRecords(d, s, t, e, false, false);
-      },
-      // Refund files report a failed write as the others do.
-      WriteRefundRecords,
+using Writer = bool (*)(OutputFile&, OutputFile&, std::string_view, std::string*);
+
+// Each writer with a text of one record and a text longer than a file's
+// buffer, so that a full disk shows in the middle of the data as well as
+// only when the file is closed.
+struct WriterCase {
+  const char* name;
+  Writer writer;
+  std::string text;
+};
+
+std::vector<WriterCase> WriterCases() {
+  const std::string unsettled = "20040102\n10.50\n1234567890\n0001\n";
+  const std::string settled =
+      "20040102\n20040103\n1.00\n9000000001\n0\n03\n0.01\n20040102\n101010\n";
+  const std::string refund =
+      "900000001\n9000000001\n9224\n20040102\n10\n1.00\n0.01\n20040105\n101010\n9999\n"
+      "20040105\n101011\nr\n";
+  auto many = [](const std::string& record) {
+    std::string text;
+    while (text.size() < 200000) text += record;
+    return text;
   };
-  for (Writer writer : writers) {
-    OutputFile data, summary;
-    std::string error;
-    ASSERT_TRUE(data.Open("/dev/full", &error)) << error;
-    ASSERT_TRUE(summary.Open("/dev/null", &error)) << error;
-    EXPECT_FALSE(writer(data, summary, text, &error));
-    EXPECT_EQ(error, "/dev/full: No space left on device");
+  const Writer settledWriter = [](OutputFile& d, OutputFile& s, std::string_view t,
+                                  std::string* e) {
+    return WriteSettledRecords(d, s, t, e, false, false);
+  };
+  return {
+      {"unsettled", WriteUnsettledRecords, unsettled},
+      {"unsettled, many", WriteUnsettledRecords, many(unsettled)},
+      {"settled", settledWriter, settled},
+      {"settled, many", settledWriter, many(settled)},
+      {"refunds", WriteRefundRecords, refund},
+      {"refunds, many", WriteRefundRecords, many(refund)},
+  };
+}
+
+TEST_F(WriterTest, WriteFailuresAreReportedAndKeepTheOtherFile) {
+  const std::string header = G("支付日期在20040101 - 20040131的结帐定单统计\r\n\r\n");
+  for (const WriterCase& c : WriterCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string dataPath = dir_ + "/data.txt";
+    const std::string summaryPath = dir_ + "/summary.txt";
+    std::filesystem::remove(dataPath);
+    std::filesystem::remove(summaryPath);
+
+    // The data file on a full disk: the summary keeps what was written to it
+    // before the failure, its header; the totals of data that never arrived
+    // are not written.
+    std::filesystem::create_symlink("/dev/full", dataPath);
+    {
+      OutputFile data, summary;
+      std::string error;
+      ASSERT_TRUE(data.Open(dataPath, &error)) << error;
+      ASSERT_TRUE(summary.Open(summaryPath, &error)) << error;
+      WriteSummaryHeader(summary, kSettledByTradeDate, "20040101", "20040131", "", "");
+      EXPECT_FALSE(c.writer(data, summary, c.text, &error));
+      EXPECT_EQ(error, dataPath + ": No space left on device");
+    }
+    EXPECT_EQ(Read(summaryPath), header);
+    std::filesystem::remove(dataPath);
+
+    // The summary file on a full disk: its failed flush is reported like a
+    // failed write, refunds included, and the data file is whole.
+    std::filesystem::remove(summaryPath);
+    std::filesystem::create_symlink("/dev/full", summaryPath);
+    {
+      OutputFile data, summary;
+      std::string error;
+      ASSERT_TRUE(data.Open(dataPath, &error)) << error;
+      ASSERT_TRUE(summary.Open(summaryPath, &error)) << error;
+      EXPECT_FALSE(c.writer(data, summary, c.text, &error));
+      EXPECT_EQ(error, summaryPath + ": No space left on device");
+    }
+    const std::string written = Read(dataPath);
+    std::filesystem::remove(summaryPath);
+    EXPECT_TRUE(Write(
+        [&](OutputFile& d, OutputFile& s, std::string* e) { return c.writer(d, s, c.text, e); }));
+    EXPECT_EQ(written, data_);
   }
 }
 

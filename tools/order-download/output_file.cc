@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace halvet {
@@ -42,14 +41,23 @@ void OutputFile::WriteSlow(std::string_view bytes) {
   }
 }
 
-void OutputFile::WriteLinesAs(std::string_view bytes, char c) {
-  while (!bytes.empty()) {
-    if (used_ == kBufferSize) Flush();
-    const size_t n = std::min(bytes.size(), kBufferSize - used_);
-    char* out = buffer_.get() + used_;
-    for (size_t i = 0; i < n; ++i) out[i] = bytes[i] == '\n' ? c : bytes[i];
-    used_ += n;
-    bytes.remove_prefix(n);
+void OutputFile::WriteJoined(const std::string_view* parts, size_t count, char c) {
+  if (count == 0) return;
+  const char* const begin = parts[0].data();
+  const size_t size =
+      static_cast<size_t>(parts[count - 1].data() + parts[count - 1].size() - begin);
+  if (size > kBufferSize - used_ && size <= kBufferSize) Flush();
+  if (size <= kBufferSize - used_) {
+    // One copy of the whole run, then c over the byte after each part.
+    char* const out = buffer_.get() + used_;
+    std::memcpy(out, begin, size);
+    for (size_t i = 0; i + 1 < count; ++i) out[parts[i].data() + parts[i].size() - begin] = c;
+    used_ += size;
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) Write(c);
+    Write(parts[i]);
   }
 }
 

@@ -5,6 +5,7 @@
 #ifndef TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FILES_H_
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FILES_H_
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,42 @@ void WriteSummaryHeader(OutputFile& summary, int kind, const std::string& begin,
                         const std::string& end, const std::string& settle,
                         const std::string& today);
 
-// The field at *cursor: the text up to the next line feed or the end of the
-// text. The cursor moves past the line feed, or stays at the end.
-std::string_view ReadField(std::string_view text, size_t* cursor);
+// Walks the library's result text a field at a time. A field is the text up
+// to the next line feed, or up to the end of the text when no line feed is
+// left; what an unended field or a short record means is each writer's own
+// rule.
+class FieldCursor {
+ public:
+  explicit FieldCursor(std::string_view text) : text_(text) {}
+
+  // True once the whole text has been read.
+  bool AtEnd() const { return position_ == text_.size(); }
+
+  // The field at the cursor. The cursor moves past the field's line feed, or
+  // stays at the end of the text.
+  std::string_view ReadField() {
+    const size_t left = text_.size() - position_;
+    const char* start = text_.data() + position_;
+    const void* lf = left == 0 ? nullptr : std::memchr(start, '\n', left);
+    if (lf == nullptr) {
+      position_ = text_.size();
+      ended_ = false;
+      return std::string_view(start, left);
+    }
+    const size_t size = static_cast<size_t>(static_cast<const char*>(lf) - start);
+    position_ += size + 1;
+    ended_ = true;
+    return std::string_view(start, size);
+  }
+
+  // Whether a line feed ended the field read last.
+  bool Ended() const { return ended_; }
+
+ private:
+  std::string_view text_;
+  size_t position_ = 0;
+  bool ended_ = false;
+};
 
 // The decimal number at the start of field (white space, sign, digits,
 // point, exponent; the longest such beginning), or 0 when there is none.
@@ -48,9 +82,10 @@ double ReadNumber(std::string_view field);
 // The message of a failed write, at most 254 characters.
 std::string GetExceptionMessage(const FileError& e);
 
-// Each writer writes its data lines and summary lines and closes both files.
-// On false *error holds the message of the failed write; what was written
-// stays.
+// Each writer writes its data lines, closes the data file, then writes its
+// summary lines and closes the summary file. On false *error holds the
+// message of the first failed write or flush; the writer still closes both
+// files, and every line written before the failure reaches its file.
 
 // Unsettled orders, 4 fields a record; a BillNo of ten '0' skips the record.
 bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,

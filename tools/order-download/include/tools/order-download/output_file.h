@@ -41,8 +41,11 @@ class OutputFile {
     buffer_[used_++] = c;
   }
 
-  // Writes bytes with every line feed turned into c.
-  void WriteLinesAs(std::string_view bytes, char c);
+  // Writes the parts with c between each two. The parts lie one after
+  // another in one text, each but the last followed by one byte of its own
+  // (a field and its line feed), so that a run that fits the buffer is
+  // copied at once.
+  void WriteJoined(const std::string_view* parts, size_t count, char c);
 
   // Writes out what the buffer holds; throws FileError.
   void Flush();
