@@ -235,6 +235,9 @@ void SetTarget(CURL* h, const Connection& connection, unsigned flags, const std:
   // path and drop what follows "#": the target is set apart from the URL.
   const std::string target = RequestTarget(object);
   Check(curl_easy_setopt(h, CURLOPT_REQUEST_TARGET, target.c_str()), "setting the target");
+  // The exchange is HTTP/1.1, also with a server that offers HTTP/2.
+  Check(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
+        "setting the HTTP version");
   const bool follow = (flags & kFlagFollowRedirects) != 0;
   Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
                          follow                  ? "http,https"

@@ -112,7 +112,7 @@ class Request {
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
 
-  // Sends the request with body as its content (a GET has none)
+  // Sends the request as HTTP/1.1 with body as its content (a GET has none)
   // and receives the answer. The object goes on the request line byte for
   // byte ("/../" included), except control bytes, space, "#" and DEL, which
   // are percent-escaped. Adds no header of its own beyond those HTTP requires
