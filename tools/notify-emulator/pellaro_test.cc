@@ -2,7 +2,9 @@
 // merchant server on ports 80 and 443 of a loopback address of its own.
 #include <stdlib.h>
 
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -337,6 +339,47 @@ TEST_F(PellaroTest, RedirectLoopEndsWithAnError) {
   EXPECT_TRUE(StartsWith(Result(), kFailedException)) << Result();
   EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (47)")) << Result();
   EXPECT_EQ(server_->Requests().size(), 31u);
+}
+
+// A failure text longer than the outcome field's two lines: the user reaches
+// its end with the keyboard and the wheel, with no scroll bar shown and the
+// field's place and size as they were.
+TEST_F(PellaroTest, LongFailureTextReachedByKeysAndWheel) {
+  const QRect geometry = dialog_.m_editResult->geometry();
+  Send("http://" + sandbox::FreeLoopbackHost({80}) + "/recv_notify.asp?" + kSample);
+  ASSERT_TRUE(EndsWith(Result(), "), ErrCode: (7)")) << Result();
+  QPlainTextEdit* field = dialog_.m_editResult;
+  QScrollBar* bar = field->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the text fits: nothing to show";
+  EXPECT_EQ(bar->value(), 0);
+
+  dialog_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  QWindow* window = dialog_.windowHandle();
+  const QPoint inField = field->mapTo(&dialog_, field->rect().center());
+  QTest::mouseClick(window, Qt::LeftButton, {}, inField);
+  ASSERT_TRUE(field->hasFocus());
+  QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect()));
+  SaveScreenshot(&dialog_, "pellaro-failure-end");
+  QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), 0);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(window, Qt::Key_Down);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+
+  QWheelEvent down(inField, dialog_.mapToGlobal(inField), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &down);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QWheelEvent up(inField, dialog_.mapToGlobal(inField), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &up);
+  EXPECT_EQ(bar->value(), 0);
+
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(field->geometry(), geometry);
 }
 
 // Direct access: the proxy settings of the environment are not used.
