@@ -32,22 +32,32 @@ struct ShareDeleter {
   void operator()(CURLSH* share) const { curl_share_cleanup(share); }
 };
 
-// Where the answer's body goes. An exception must not cross libcurl's C
-// frames: running out of memory ends the transfer and is raised afterwards.
+// Where the answer's body goes, up to its limit. An exception must not cross
+// libcurl's C frames: running out of memory ends the transfer and is raised
+// afterwards. A byte beyond the limit ends the transfer too, which is no
+// failure: the body is then marked cut.
 struct Body {
   std::string text;
+  std::size_t limit = std::string::npos;
+  bool cut = false;
   bool outOfMemory = false;
 };
 
 size_t CollectBody(char* data, size_t size, size_t count, void* sink) {
   Body& body = *static_cast<Body*>(sink);
+  const std::size_t n = size * count;
+  const std::size_t room = body.limit - body.text.size();
   try {
-    body.text.append(data, size * count);
+    body.text.append(data, std::min(n, room));
   } catch (const std::bad_alloc&) {
     body.outOfMemory = true;
     return 0;
   }
-  return size * count;
+  if (n > room) {
+    body.cut = true;
+    return 0;
+  }
+  return n;
 }
 
 void Check(CURLcode code, const char* what) {
@@ -60,11 +70,32 @@ void CheckUrl(CURLUcode code) {
   }
 }
 
-// The request's URL. Its host is first checked as a part of its own by
-// libcurl's URL parser, so that no host that is empty, or that holds what a
-// URL would read as something else, can name another host: such a request
-// fails here, before anything is sent. The rest goes in as given.
-std::string Url(const Connection& connection, unsigned flags, const std::string& object) {
+// The object as it goes on the request line: after a "/" of its own, byte
+// for byte ("/../" and bytes beyond ASCII included), except what a request
+// line cannot carry (control bytes, space, DEL) and "#", which would end the
+// target at the peer: those are percent-escaped.
+std::string RequestTarget(const std::string& object) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string target = object.empty() || object.front() != '/' ? "/" : "";
+  target.reserve(target.size() + object.size());
+  for (const char c : object) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7f || c == '#') {
+      target += '%';
+      target += kHex[byte >> 4];
+      target += kHex[byte & 0xf];
+    } else {
+      target += c;
+    }
+  }
+  return target;
+}
+
+// The URL of the connection's host and port. The host is first checked as a
+// part of its own by libcurl's URL parser, so that no host that is empty, or
+// that holds what a URL would read as something else, can name another host:
+// such a request fails here, before anything is sent.
+std::string Url(const Connection& connection, unsigned flags) {
   // An address with colons is an IPv6 literal and needs its brackets.
   const std::string& given = connection.host();
   const std::string host =
@@ -76,9 +107,7 @@ std::string Url(const Connection& connection, unsigned flags, const std::string&
   url += host;
   // The port stays in the URL, so that a redirect elsewhere takes its own.
   if (connection.port() != 0) url += ":" + std::to_string(connection.port());
-  if (object.empty() || object.front() != '/') url += '/';
-  url += object;
-  return url;
+  return url + "/";
 }
 
 // What a file of authorities is known by: when any of it changes, the file
@@ -185,45 +214,56 @@ Request::Request(const Connection& connection, std::string verb, std::string obj
       object_(std::move(object)),
       flags_(flags),
       status_(0),
+      bodyLimit_(std::string::npos),
+      bodyCut_(false),
       readPos_(0) {}
 
 Request::~Request() = default;
 
-void Request::Send(const std::string& body, const std::string& extraHeaders) {
-  const std::string url = Url(connection_, flags_, object_);
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-  if (!curl) throw Error("Cannot make an HTTP request handle", CURLE_OUT_OF_MEMORY);
-  CURL* h = curl.get();
-  const SessionOptions& options = connection_.session().options();
-  char error[CURL_ERROR_SIZE] = "";
+namespace {
 
-  Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error), "setting the error buffer");
-  Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "setting no signals");
+// The most redirects a request follows, so that a redirect loop ends.
+constexpr int kMaxRedirects = 30;
+
+// Where the request goes: the connection's host and port, with the object
+// as the target of the first request line; redirects (when followed) go
+// where the server points.
+void SetTarget(CURL* h, const Connection& connection, unsigned flags, const std::string& object) {
+  const std::string url = Url(connection, flags);
   Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "setting the URL");
-  const bool follow = (flags_ & kFlagFollowRedirects) != 0;
+  // libcurl's URL parser would fold "/../", escape bytes beyond ASCII in the
+  // path and drop what follows "#": the target is set apart from the URL.
+  const std::string target = RequestTarget(object);
+  Check(curl_easy_setopt(h, CURLOPT_REQUEST_TARGET, target.c_str()), "setting the target");
+  // The exchange is HTTP/1.1, also with a server that offers HTTP/2.
+  Check(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
+        "setting the HTTP version");
+  const bool follow = (flags & kFlagFollowRedirects) != 0;
   Check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
-                         follow                   ? "http,https"
-                         : (flags_ & kFlagSecure) ? "https"
-                                                  : "http"),
+                         follow                  ? "http,https"
+                         : (flags & kFlagSecure) ? "https"
+                                                 : "http"),
         "restricting the protocol");
-  if (follow) {
-    Check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L), "following redirects");
-    Check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "following redirects");
-    // A bound, so that a redirect loop ends.
-    Check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 30L), "bounding redirects");
-  }
-  Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb_.c_str()), "setting the verb");
+}
+
+void SetBody(CURL* h, const std::string& verb, const std::string& body) {
+  Check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str()), "setting the verb");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data()), "setting the body");
   Check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())),
         "setting the body length");
-  if (verb_ == "GET") Check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L), "sending no body");
+  if (verb == "GET") Check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L), "sending no body");
+}
+
+// The agent name and the header lines; the list must live until the request
+// is done.
+std::unique_ptr<curl_slist, ListDeleter> SetHeaders(CURL* h, const SessionOptions& options,
+                                                    const std::string& extraHeaders) {
   if (!options.agent.empty()) {
     Check(curl_easy_setopt(h, CURLOPT_USERAGENT, options.agent.c_str()), "setting the agent");
   }
-
-  // libcurl would add a form content type and an Expect header to a POST of
-  // its own accord; the peer gets neither.
-  std::vector<std::string> lines = {"Content-Type:", "Expect:"};
+  // libcurl would add a form content type and an Expect header to a POST, and
+  // an Accept line to every request, of its own accord; the peer gets none.
+  std::vector<std::string> lines = {"Content-Type:", "Expect:", "Accept:"};
   for (std::size_t start = 0, end = 0; start < extraHeaders.size(); start = end + 2) {
     end = std::min(extraHeaders.find("\r\n", start), extraHeaders.size());
     if (end > start) lines.push_back(extraHeaders.substr(start, end - start));
@@ -239,7 +279,10 @@ void Request::Send(const std::string& body, const std::string& extraHeaders) {
   }
   std::unique_ptr<curl_slist, ListDeleter> headers(raw);
   Check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()), "setting the headers");
+  return headers;
+}
 
+void SetProxy(CURL* h, const SessionOptions& options) {
   switch (options.access) {
     case AccessType::kDirect:
       Check(curl_easy_setopt(h, CURLOPT_PROXY, ""), "switching the proxy off");
@@ -251,31 +294,52 @@ void Request::Send(const std::string& body, const std::string& extraHeaders) {
       Check(curl_easy_setopt(h, CURLOPT_NOPROXY, ""), "clearing the bypass list");
       break;
   }
+}
 
-  // OpenSSL-based programs let SSL_CERT_FILE name the trusted authorities;
-  // libcurl does not read it by itself.
-  const char* caFileSetting = std::getenv("SSL_CERT_FILE");
-  const bool caFileGiven = caFileSetting != nullptr && *caFileSetting != '\0';
-  if ((flags_ & kFlagSecure) && options.tls != nullptr) {
-    // libcurl's own choice of authorities, which the cache reads once instead.
-    char* builtInFile = nullptr;
-    char* builtInPath = nullptr;
-    curl_easy_getinfo(h, CURLINFO_CAINFO, &builtInFile);
-    curl_easy_getinfo(h, CURLINFO_CAPATH, &builtInPath);
-    TlsCache::State& tls = options.tls->Ready(
-        caFileGiven ? caFileSetting : (builtInFile != nullptr ? builtInFile : ""),
-        builtInPath != nullptr ? builtInPath : "");
-    Check(curl_easy_setopt(h, CURLOPT_SHARE, tls.share.get()), "sharing TLS sessions");
+// The trusted authorities libcurl would read for the request: the file
+// SSL_CERT_FILE names, which OpenSSL-based programs follow and libcurl does
+// not read by itself, else libcurl's own file; and libcurl's own folder.
+struct Authorities {
+  std::string file;
+  std::string path;
+};
+
+Authorities AuthoritiesOf(CURL* h) {
+  char* builtInFile = nullptr;
+  char* builtInPath = nullptr;
+  curl_easy_getinfo(h, CURLINFO_CAINFO, &builtInFile);
+  curl_easy_getinfo(h, CURLINFO_CAPATH, &builtInPath);
+  const char* setting = std::getenv("SSL_CERT_FILE");
+  Authorities authorities;
+  if (setting != nullptr && *setting != '\0') {
+    authorities.file = setting;
+  } else if (builtInFile != nullptr) {
+    authorities.file = builtInFile;
+  }
+  if (builtInPath != nullptr) authorities.path = builtInPath;
+  return authorities;
+}
+
+// The authorities from the cache when there is one, else as SSL_CERT_FILE
+// names them, else as libcurl chooses.
+void SetTrust(CURL* h, TlsCache::State* cached) {
+  if (cached != nullptr) {
+    Check(curl_easy_setopt(h, CURLOPT_SHARE, cached->share.get()), "sharing TLS sessions");
     Check(curl_easy_setopt(h, CURLOPT_CAINFO, nullptr), "leaving the authorities to the cache");
     Check(curl_easy_setopt(h, CURLOPT_CAPATH, nullptr), "leaving the authorities to the cache");
     Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, UseAuthorities),
           "setting the trusted authorities");
-    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, tls.store.get()),
+    Check(curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, cached->store.get()),
           "setting the trusted authorities");
-  } else if (caFileGiven) {
-    Check(curl_easy_setopt(h, CURLOPT_CAINFO, caFileSetting), "setting the trusted authorities");
+    return;
   }
+  const char* setting = std::getenv("SSL_CERT_FILE");
+  if (setting != nullptr && *setting != '\0') {
+    Check(curl_easy_setopt(h, CURLOPT_CAINFO, setting), "setting the trusted authorities");
+  }
+}
 
+void SetTimeouts(CURL* h, const SessionOptions& options) {
   if (options.connectTimeoutMs > 0) {
     Check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs),
           "setting the connect time-out");
@@ -288,26 +352,85 @@ void Request::Send(const std::string& body, const std::string& extraHeaders) {
     Check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, idleMs / 1000)),
           "setting the idle time");
   }
+}
 
-  Body answer;
-  Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody), "setting the reader");
-  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer), "setting the reader");
-
+// One exchange, tried again while no connection can be made, at most
+// retries more times. Throws Error when it fails.
+void PerformWithRetry(CURL* h, int retries, Body& answer, char* error) {
   CURLcode result = CURLE_OK;
-  for (int attempt = 0; attempt <= options.connectRetries; ++attempt) {
+  for (int attempt = 0; attempt <= retries; ++attempt) {
     answer.text.clear();
+    answer.cut = false;
     error[0] = '\0';
     result = curl_easy_perform(h);
     if (result != CURLE_COULDNT_CONNECT) break;
   }
   if (answer.outOfMemory) throw std::bad_alloc();
+  if (answer.cut && result == CURLE_WRITE_ERROR) result = CURLE_OK;
   if (result != CURLE_OK) {
     throw Error(error[0] != '\0' ? error : curl_easy_strerror(result), result);
   }
+}
+
+// Where a redirect that is followed points; null when the answer is none.
+const char* RedirectTarget(CURL* h, long status) {
+  if (status != 300 && status != 301 && status != 302 && status != 303 && status != 307 &&
+      status != 308) {
+    return nullptr;
+  }
+  char* next = nullptr;
+  Check(curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next), "reading the redirect");
+  return next;
+}
+
+}  // namespace
+
+void Request::Send(const std::string& body, const std::string& extraHeaders) {
+  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  if (!curl) throw Error("Cannot make an HTTP request handle", CURLE_OUT_OF_MEMORY);
+  CURL* h = curl.get();
+  const SessionOptions& options = connection_.session().options();
+  char error[CURL_ERROR_SIZE] = "";
+  Check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error), "setting the error buffer");
+  Check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L), "setting no signals");
+
+  SetTarget(h, connection_, flags_, object_);
+  SetBody(h, verb_, body);
+  const auto headers = SetHeaders(h, options, extraHeaders);
+  SetProxy(h, options);
+  TlsCache::State* cached = nullptr;
+  if ((flags_ & kFlagSecure) && options.tls != nullptr) {
+    // libcurl's own choice of authorities, which the cache reads once instead.
+    const Authorities authorities = AuthoritiesOf(h);
+    cached = &options.tls->Ready(authorities.file, authorities.path);
+  }
+  SetTrust(h, cached);
+  SetTimeouts(h, options);
+
+  Body answer;
+  answer.limit = bodyLimit_;
+  Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody), "setting the reader");
+  Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer), "setting the reader");
+  const bool follow = (flags_ & kFlagFollowRedirects) != 0;
   long status = 0;
-  Check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status), "reading the status");
+  for (int redirects = 0;; ++redirects) {
+    PerformWithRetry(h, options.connectRetries, answer, error);
+    Check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status), "reading the status");
+    const char* next = follow ? RedirectTarget(h, status) : nullptr;
+    if (next == nullptr) break;
+    if (redirects == kMaxRedirects) {
+      throw Error("Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed",
+                  CURLE_TOO_MANY_REDIRECTS);
+    }
+    // The same request at the place the server points to, its target as the
+    // URL gives it.
+    const std::string url = next;
+    Check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()), "following the redirect");
+    Check(curl_easy_setopt(h, CURLOPT_REQUEST_TARGET, nullptr), "following the redirect");
+  }
   status_ = status;
   answer_ = std::move(answer.text);
+  bodyCut_ = answer.cut;
   readPos_ = 0;
 }
 

@@ -1,9 +1,14 @@
 #include "platform/uikit/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -17,12 +22,48 @@ namespace uikit {
 
 namespace {
 
+// Well above any key or background image.
+constexpr std::size_t kLargestImageFile = 16 << 20;
+
+class File {
+ public:
+  // Opened without waiting: a FIFO with no writer opens at once.
+  explicit File(const std::filesystem::path& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~File() {
+    if (fd_ >= 0) close(fd_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The bytes of a regular file of at most kLargestImageFile bytes; nothing
+// for anything else (a folder, a FIFO, a device, a bigger file), which is
+// then as if no file were there.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const File file(path);
+  struct stat st {};
+  if (file.fd() < 0 || fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) > kLargestImageFile) {
+    return std::nullopt;
+  }
+  // One byte more than allowed shows a file that grew since.
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(file.fd(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got > kLargestImageFile) return std::nullopt;
+    if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kLargestImageFile + 1));
+  }
+  bytes.resize(got);
   return bytes;
 }
 

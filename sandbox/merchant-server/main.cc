@@ -11,19 +11,22 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+// To standard output when asked for, else, after wrong options, to standard
+// error; returns the exit status.
+int Usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: merchant-server --key FILE [--host ADDRESS]\n"
                "  --key FILE      the bank's public key file that recv_notify.asp checks with\n"
                "  --host ADDRESS  loopback address to listen on, ports 80 and 443\n"
                "                  (default 127.0.0.1)\n");
-  return 2;
+  return out == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<std::string> keyOption, hostOption;
+  if (sandbox::AsksForHelp(argc, argv)) return Usage(stdout);
   if (!sandbox::ReadOptions(argc, argv, {{"--key", &keyOption}, {"--host", &hostOption}})) {
     return Usage();
   }

@@ -15,19 +15,22 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+// To standard output when asked for, else, after wrong options, to standard
+// error; returns the exit status.
+int Usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: payment-server [--data FILE] [--host ADDRESS] [--port PORT]\n"
                "  --data FILE     merchants and records to serve (tab-separated, GBK)\n"
                "  --host ADDRESS  loopback address to listen on (default 127.0.0.1)\n"
                "  --port PORT     port to listen on (default: any free port)\n");
-  return 2;
+  return out == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<std::string> dataOption, hostOption, portOption;
+  if (sandbox::AsksForHelp(argc, argv)) return Usage(stdout);
   if (!sandbox::ReadOptions(
           argc, argv,
           {{"--data", &dataOption}, {"--host", &hostOption}, {"--port", &portOption}})) {

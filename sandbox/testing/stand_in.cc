@@ -35,6 +35,14 @@ bool ReadOptions(int argc, char** argv,
   return true;
 }
 
+bool AsksForHelp(int argc, char** argv) {
+  // At a name's place, as ReadOptions reads them.
+  for (int i = 1; i < argc; i += 2) {
+    if (std::string(argv[i]) == "--help") return true;
+  }
+  return false;
+}
+
 bool IsIpv4Loopback(const std::string& host) {
   in_addr v4{};
   return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;

@@ -46,6 +46,9 @@ bool CHttpSender::SendGet(const std::string& host, const std::string& object, st
     inet::Session session(options);
     inet::Connection connection(session, host, port);
     inet::Request request(connection, "GET", "/" + object, flags);
+    // A page beyond the limit is cut there, which also ends one that never
+    // ends: the send and the page field stay bounded.
+    request.LimitBody(kPageLimit);
     request.Send("", kUserAgentLine);
     const long status = request.StatusCode();
     if (status != 200) {
@@ -59,6 +62,7 @@ bool CHttpSender::SendGet(const std::string& host, const std::string& object, st
       piece[n] = '\0';
       page.append(piece, std::strlen(piece));
     }
+    if (request.BodyCut()) page += texts::kPageCut;
     *text = std::move(page);
     return true;
   } catch (const inet::Error& e) {

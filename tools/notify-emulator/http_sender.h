@@ -2,6 +2,7 @@
 #ifndef TOOLS_NOTIFY_EMULATOR_HTTP_SENDER_H_
 #define TOOLS_NOTIFY_EMULATOR_HTTP_SENDER_H_
 
+#include <cstddef>
 #include <string>
 
 namespace pellaro {
@@ -9,6 +10,9 @@ namespace pellaro {
 // The User-Agent line every request carries.
 constexpr char kUserAgentLine[] =
     "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\r\n";
+
+// The most of a page that is kept; the rest is not received.
+constexpr std::size_t kPageLimit = 1 << 20;
 
 class CHttpSender {
  public:
@@ -18,8 +22,9 @@ class CHttpSender {
   // Sends a GET of "/" and object to host, on port 443 over HTTPS when secure
   // is set, else on port 80, directly (no proxy), following redirects also
   // between HTTP and HTTPS. Returns true with the page (GBK, each piece of
-  // 1023 bytes cut at its first zero byte) in *text, or false with the error
-  // text in *text. The time-outs are in milliseconds.
+  // 1023 bytes cut at its first zero byte; a page beyond kPageLimit cut there
+  // and followed by texts::kPageCut) in *text, or false with the error text
+  // in *text. The time-outs are in milliseconds.
   bool SendGet(const std::string& host, const std::string& object, std::string* text,
                long connectTimeoutMs, long sendTimeoutMs, long receiveTimeoutMs);
 

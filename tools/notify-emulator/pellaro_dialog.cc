@@ -54,6 +54,10 @@ CPellaroDlg::CPellaroDlg(QWidget* parent)
   setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
   m_editUrl->setText(tools::FromGbk(std::string(kSampleUrl) + tools::kSampleNotification));
   m_editUrl->setFocus();
+  // A read-only edit still takes a caret: a failure text longer than the
+  // outcome field's lines is read to its end with the keys (and the wheel),
+  // with no scroll bar shown.
+  m_editResult->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   connect(m_buttonSend, &QPushButton::clicked, this, &CPellaroDlg::OnSend);
   connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::reject);

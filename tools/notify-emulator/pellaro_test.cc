@@ -2,13 +2,16 @@
 // merchant server on ports 80 and 443 of a loopback address of its own.
 #include <stdlib.h>
 
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "http_sender.h"
+#include "raw_listener.h"
 #include "sandbox/merchant-server/merchant_fixture.h"
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/server_fixture.h"
@@ -147,6 +150,72 @@ TEST_F(PellaroTest, UrlRules) {
   }
 }
 
+// The request as it reaches the wire: the object typed goes on the request
+// line byte by byte, with only what a request line cannot carry escaped, and
+// the headers are the host and the User-Agent line, no Accept line.
+TEST_F(PellaroTest, RequestLineIsTheObjectAsTyped) {
+  pellaro::testing::RawListener listener(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n", "ok"});
+  const struct {
+    const char* object;
+    const char* target;
+  } cases[] = {
+      {"recv_notify.asp?Msg=50%#1", "/recv_notify.asp?Msg=50%%231"},
+      {"a/../b/./c/..?x=/../y", "/a/../b/./c/..?x=/../y"},
+      {"../../etc/passwd", "/../../etc/passwd"},
+      {"pay%41%zz.asp?v=%%&w=%2", "/pay%41%zz.asp?v=%%&w=%2"},
+      // "通知.asp?商户=名" in GBK
+      {"\xcd\xa8\xd6\xaa.asp?\xc9\xcc\xbb\xa7=\xc3\xfb",
+       "/\xcd\xa8\xd6\xaa.asp?\xc9\xcc\xbb\xa7=\xc3\xfb"},
+      {"a b?c d#e#f", "/a%20b?c%20d%23e%23f"},
+      {"/twice//?", "//twice//?"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = listener.Heads().size();
+    Send("http://" + listener.host() + "/" + c.object);
+    EXPECT_EQ(Result(), pellaro::texts::kSent) << c.object;
+    EXPECT_EQ(Page(), QString("ok")) << c.object;
+    const std::vector<std::string> heads = listener.Heads();
+    ASSERT_EQ(heads.size(), before + 1) << c.object;
+    EXPECT_EQ(heads.back(), "GET " + std::string(c.target) + " HTTP/1.1\r\nHost: " +
+                                listener.host() + "\r\n" + pellaro::kUserAgentLine + "\r\n")
+        << c.object;
+  }
+}
+
+// A page beyond the limit is cut there with a note below it; one that never
+// ends ends there too, so the send and the page stay bounded.
+TEST_F(PellaroTest, PageCutAtTheLimitWithANote) {
+  const std::string piece(4096, 'x');
+  const QString note = FromGbk(pellaro::texts::kPageCut);
+  const struct {
+    const char* name;
+    pellaro::testing::RawListener::Answer answer;
+    QString page;
+  } cases[] = {
+      {"endless",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", piece, true},
+       QString(pellaro::kPageLimit, 'x') + note},
+      {"endless chunked",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + piece + "\r\n", true},
+       QString(pellaro::kPageLimit, 'x') + note},
+      {"one byte over",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(pellaro::kPageLimit + 1, 'y')},
+       QString(pellaro::kPageLimit, 'y') + note},
+      {"at the limit",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(pellaro::kPageLimit, 'z')},
+       QString(pellaro::kPageLimit, 'z')},
+  };
+  for (const auto& c : cases) {
+    pellaro::testing::RawListener listener(c.answer);
+    Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+    EXPECT_EQ(Result(), pellaro::texts::kSent) << c.name;
+    EXPECT_EQ(Page().size(), c.page.size()) << c.name;
+    EXPECT_TRUE(Page() == c.page) << c.name;
+  }
+  SaveScreenshot(&dialog_, "pellaro-page-cut");
+}
+
 TEST_F(PellaroTest, StatusOtherThan200FailsWithItsNumber) {
   StartServer(SHIPPED_PUBLIC_KEY);
   for (int status : {500, 204, 404}) {
@@ -261,6 +330,56 @@ TEST_F(PellaroTest, RedirectsFollowedFromHttpToHttpsAndBack) {
     EXPECT_EQ(requests[i].headers.find("User-Agent")->second + "\r\n",
               pellaro::kUserAgentLine + std::string("User-Agent: ").size());
   }
+}
+
+TEST_F(PellaroTest, RedirectLoopEndsWithAnError) {
+  StartServer(SHIPPED_PUBLIC_KEY);
+  server_->Script("/loop", {302, "", "http://" + host_ + "/loop", false});
+  Send("http://" + host_ + "/loop");
+  EXPECT_TRUE(StartsWith(Result(), kFailedException)) << Result();
+  EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (47)")) << Result();
+  EXPECT_EQ(server_->Requests().size(), 31u);
+}
+
+// A failure text longer than the outcome field's two lines: the user reaches
+// its end with the keyboard and the wheel, with no scroll bar shown and the
+// field's place and size as they were.
+TEST_F(PellaroTest, LongFailureTextReachedByKeysAndWheel) {
+  const QRect geometry = dialog_.m_editResult->geometry();
+  Send("http://" + sandbox::FreeLoopbackHost({80}) + "/recv_notify.asp?" + kSample);
+  ASSERT_TRUE(EndsWith(Result(), "), ErrCode: (7)")) << Result();
+  QPlainTextEdit* field = dialog_.m_editResult;
+  QScrollBar* bar = field->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the text fits: nothing to show";
+  EXPECT_EQ(bar->value(), 0);
+
+  dialog_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  QWindow* window = dialog_.windowHandle();
+  const QPoint inField = field->mapTo(&dialog_, field->rect().center());
+  QTest::mouseClick(window, Qt::LeftButton, {}, inField);
+  ASSERT_TRUE(field->hasFocus());
+  QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect()));
+  SaveScreenshot(&dialog_, "pellaro-failure-end");
+  QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), 0);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(window, Qt::Key_Down);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+
+  QWheelEvent down(inField, dialog_.mapToGlobal(inField), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &down);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QWheelEvent up(inField, dialog_.mapToGlobal(inField), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &up);
+  EXPECT_EQ(bar->value(), 0);
+
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(field->geometry(), geometry);
 }
 
 // Direct access: the proxy settings of the environment are not used.

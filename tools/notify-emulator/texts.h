@@ -28,6 +28,11 @@ constexpr char kStatusError[] =
     "\xb1\xe0\xba\xc5\xa3\xa8%d\xa3\xa9";
 // "异常：(%s), ErrCode: (%d)"
 constexpr char kException[] = "\xd2\xec\xb3\xa3\xa3\xba(%s), ErrCode: (%d)";
+// "（页面超过 1 MB，其余部分已截去）", on a line of its own after a page cut
+// at the limit.
+constexpr char kPageCut[] =
+    "\n\xa3\xa8\xd2\xb3\xc3\xe6\xb3\xac\xb9\xfd 1 MB\xa3\xac\xc6\xe4\xd3\xe0\xb2\xbf\xb7\xd6"
+    "\xd2\xd1\xbd\xd8\xc8\xa5\xa3\xa9";
 // "未知错误"
 constexpr char kUnknownError[] = "\xce\xb4\xd6\xaa\xb4\xed\xce\xf3";
 

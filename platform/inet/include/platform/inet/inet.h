@@ -112,15 +112,24 @@ class Request {
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
 
-  // Sends the request with body as its content (a GET has none) and receives
-  // the answer. Adds no header of its own beyond those HTTP requires (host,
-  // length, the agent name, accepted types); extraHeaders holds further lines,
-  // each ended by "\r\n", which replace the layer's own of the same name.
-  // Throws Error.
+  // Sends the request as HTTP/1.1 with body as its content (a GET has none)
+  // and receives the answer. The object goes on the request line byte for
+  // byte ("/../" included), except control bytes, space, "#" and DEL, which
+  // are percent-escaped. Adds no header of its own beyond those HTTP requires
+  // (host, length, the agent name; no Accept line); extraHeaders holds
+  // further lines, each ended by "\r\n", which replace the layer's own of
+  // the same name. Throws Error.
   void Send(const std::string& body, const std::string& extraHeaders = std::string());
+
+  // Keeps at most bytes of the answer's body: the transfer ends at the first
+  // byte beyond them, and BodyCut() says so. Unlimited unless set.
+  void LimitBody(std::size_t bytes) { bodyLimit_ = bytes; }
 
   // HTTP status code of the answer; valid after Send().
   long StatusCode() const { return status_; }
+
+  // Whether the answer's body went on beyond the limit; valid after Send().
+  bool BodyCut() const { return bodyCut_; }
 
   // Copies up to size bytes of the answer's body, in order; 0 at its end.
   std::size_t Read(char* buffer, std::size_t size);
@@ -131,6 +140,8 @@ class Request {
   std::string object_;
   unsigned flags_;
   long status_;
+  std::size_t bodyLimit_;
+  bool bodyCut_;
   std::string answer_;
   std::size_t readPos_;
 };

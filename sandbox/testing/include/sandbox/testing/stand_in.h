@@ -21,6 +21,10 @@ namespace sandbox {
 bool ReadOptions(int argc, char** argv,
                  const std::map<std::string, std::optional<std::string>*>& options);
 
+// Whether the options of argv ask for the program's usage ("--help"), which
+// the program then prints to standard output, exiting with status 0.
+bool AsksForHelp(int argc, char** argv);
+
 // Whether host is an IPv4 address in 127.0.0.0/8.
 bool IsIpv4Loopback(const std::string& host);
 
