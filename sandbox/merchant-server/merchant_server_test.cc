@@ -1,6 +1,8 @@
 // The stand-in merchant server, spoken to over the project's HTTP layer.
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/inet/inet.h"
@@ -22,13 +24,14 @@ struct Answer {
   std::string body;
 };
 
-Answer Get(const std::string& host, bool secure, const std::string& object) {
+Answer Get(const std::string& host, bool secure, const std::string& object,
+           const std::string& headers = "") {
   inet::SessionOptions options;
   options.access = inet::AccessType::kDirect;
   inet::Session session(options);
   inet::Connection connection(session, host, 0);
   inet::Request request(connection, "GET", object, secure ? inet::kFlagSecure : 0u);
-  request.Send("");
+  request.Send("", headers);
   Answer answer{request.StatusCode(), ""};
   char buffer[4096];
   for (std::size_t n; (n = request.Read(buffer, sizeof(buffer))) > 0;)
@@ -101,6 +104,41 @@ TEST_F(MerchantServerTest, ScriptedAnswersByPathOverBothSchemes) {
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[5].scheme, "https");
   EXPECT_EQ(requests[5].target, "/other.asp");
+}
+
+TEST_F(MerchantServerTest, TheRecordKeepsTheLatestRequestsWithinItsBounds) {
+  StartServer("/nonexistent/public.key");
+  // 90 headers of 8 KB a request, until twice the bytes of the bound have
+  // been sent.
+  std::string filler;
+  for (int h = 0; h < 90; ++h) {
+    filler += "X-Filler-" + std::to_string(h) + ": " + std::string(8000, 'f') + "\r\n";
+  }
+  const std::size_t sent = MerchantServer::kMaxRecordedBytes / filler.size() * 2;
+  for (std::size_t i = 0; i < sent; ++i) {
+    ASSERT_EQ(Get(host_, false, "big?" + std::to_string(i), filler).status, 404) << i;
+  }
+  std::vector<MerchantRequest> requests = server_->Requests();
+  std::size_t texts = 0;
+  for (const MerchantRequest& r : requests) {
+    texts += r.line.size();
+    for (const auto& h : r.headers) texts += h.first.size() + h.second.size();
+  }
+  EXPECT_LE(texts, MerchantServer::kMaxRecordedBytes);
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests.back().target, "/big?" + std::to_string(sent - 1));
+  EXPECT_EQ(requests.back().headers.count("X-Filler-89"), 1u);
+  EXPECT_EQ(requests.front().target, "/big?" + std::to_string(sent - requests.size()));
+
+  // Small requests, more than the bound's number of them.
+  const std::size_t many = MerchantServer::kMaxRecordedRequests + 3;
+  for (std::size_t i = 0; i < many; ++i) {
+    ASSERT_EQ(Get(host_, false, "small?" + std::to_string(i)).status, 404) << i;
+  }
+  requests = server_->Requests();
+  ASSERT_EQ(requests.size(), MerchantServer::kMaxRecordedRequests);
+  EXPECT_EQ(requests.front().target, "/small?3");
+  EXPECT_EQ(requests.back().target, "/small?" + std::to_string(many - 1));
 }
 
 }  // namespace

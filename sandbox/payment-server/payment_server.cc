@@ -322,7 +322,7 @@ PaymentServer::PaymentServer(X509* cert, EVP_PKEY* key)
       listening_(-1),
       stopping_(false),
       nextUnsettled_(0),
-      recordedBytes_(0),
+      requests_(kMaxRecordedRequests, kMaxRecordedBytes),
       nextClientNo_(3000000001ULL),
       nextSerial_(std::random_device{}()),
       nextRefundSerial_(900001001ULL) {
@@ -460,22 +460,17 @@ void PaymentServer::ClearScripts() {
 
 std::vector<RecordedRequest> PaymentServer::Requests() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return std::vector<RecordedRequest>(requests_.begin(), requests_.end());
+  return requests_.All();
 }
 
 std::vector<RecordedRequest> PaymentServer::Requests(const std::string& command) const {
   std::lock_guard<std::mutex> lock(mu_);
-  std::vector<RecordedRequest> out;
-  for (const RecordedRequest& r : requests_) {
-    if (r.command == command) out.push_back(r);
-  }
-  return out;
+  return requests_.Select([&command](const RecordedRequest& r) { return r.command == command; });
 }
 
 void PaymentServer::ClearRequests() {
   std::lock_guard<std::mutex> lock(mu_);
-  requests_.clear();
-  recordedBytes_ = 0;
+  requests_.Clear();
 }
 
 long PaymentServer::Handshakes() const { return SSL_CTX_sess_accept_good(http_->ssl_context()); }
@@ -499,18 +494,6 @@ std::vector<RefundRecord> PaymentServer::Refunds() const {
   return refunds_;
 }
 
-// Called with mu_ held. The oldest requests go first when either bound is
-// passed.
-void PaymentServer::Record(RecordedRequest record) {
-  recordedBytes_ += record.body.size();
-  requests_.push_back(std::move(record));
-  while (!requests_.empty() &&
-         (requests_.size() > kMaxRecordedRequests || recordedBytes_ > kMaxRecordedBytes)) {
-    recordedBytes_ -= requests_.front().body.size();
-    requests_.pop_front();
-  }
-}
-
 void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) {
   RecordedRequest record;
   record.method = req.method;
@@ -529,7 +512,9 @@ void PaymentServer::Handle(const httplib::Request& req, httplib::Response& res) 
   const std::string command = record.command;
 
   std::unique_lock<std::mutex> lock(mu_);
-  Record(std::move(record));
+  const size_t bytes = record.method.size() + record.target.size() + record.command.size() +
+                       HeaderBytes(record.headers) + record.body.size();
+  requests_.Add(std::move(record), bytes);
   if (q == std::string::npos || req.target.substr(0, q) != kPath) {
     res.status = 404;
     return;
