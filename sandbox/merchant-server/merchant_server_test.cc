@@ -1,4 +1,7 @@
 // The stand-in merchant server, spoken to over the project's HTTP layer.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -7,6 +10,8 @@
 #include "gtest/gtest.h"
 #include "platform/inet/inet.h"
 #include "sandbox/merchant-server/merchant_fixture.h"
+#include "sandbox/testing/environment_setting.h"
+#include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace sandbox {
@@ -139,6 +144,49 @@ TEST_F(MerchantServerTest, TheRecordKeepsTheLatestRequestsWithinItsBounds) {
   ASSERT_EQ(requests.size(), MerchantServer::kMaxRecordedRequests);
   EXPECT_EQ(requests.front().target, "/small?3");
   EXPECT_EQ(requests.back().target, "/small?" + std::to_string(many - 1));
+}
+
+// The fixtures' suite set-up and tear-down, called as the test runner calls
+// them.
+struct MerchantSuite : MerchantServerTest {
+  using MerchantServerTest::SetUpTestSuite;
+  using MerchantServerTest::TearDownTestSuite;
+};
+struct PaymentSuite : PaymentServerTest {
+  using PaymentServerTest::SetUpTestSuite;
+  using PaymentServerTest::TearDownTestSuite;
+};
+
+// The fixtures trust their authority for the suite, keep loopback traffic
+// from any proxy, and leave the environment as they found it.
+TEST(FixtureEnvironmentTest, SuitesTrustTheirAuthorityAndPutTheEnvironmentBack) {
+  const struct {
+    const char* name;
+    void (*setUp)();
+    void (*tearDown)();
+  } suites[] = {
+      {"merchant", &MerchantSuite::SetUpTestSuite, &MerchantSuite::TearDownTestSuite},
+      {"payment", &PaymentSuite::SetUpTestSuite, &PaymentSuite::TearDownTestSuite},
+  };
+  for (const auto& suite : suites) {
+    SCOPED_TRACE(suite.name);
+    const EnvironmentSetting certFile("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
+    const EnvironmentSetting noProxy("NO_PROXY", nullptr);
+    suite.setUp();
+    const char* trusted = getenv("SSL_CERT_FILE");
+    const std::string caFile = trusted == nullptr ? "" : trusted;
+    EXPECT_NE(caFile, "/etc/ssl/certs/ca-certificates.crt");
+    EXPECT_EQ(access(caFile.c_str(), R_OK), 0) << caFile;
+    const char* noProxyDuring = getenv("NO_PROXY");
+    EXPECT_NE(std::string(noProxyDuring == nullptr ? "" : noProxyDuring).find("127.0.0.0/8"),
+              std::string::npos);
+    suite.tearDown();
+    const char* after = getenv("SSL_CERT_FILE");
+    EXPECT_EQ(after == nullptr ? std::string() : std::string(after),
+              "/etc/ssl/certs/ca-certificates.crt");
+    EXPECT_EQ(getenv("NO_PROXY"), nullptr);
+    EXPECT_NE(access(caFile.c_str(), F_OK), 0) << caFile;
+  }
 }
 
 }  // namespace

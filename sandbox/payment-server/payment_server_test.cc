@@ -24,6 +24,7 @@
 #include "gtest/gtest.h"
 #include "platform/inet/inet.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/wire.h"
 
 namespace sandbox {
 namespace {
@@ -76,22 +77,6 @@ Reply Post(int port, const std::string& command, const std::string& body,
   return reply;
 }
 
-// A position as a form value: its characters that would end or split the
-// value travel escaped.
-std::string Escape(const std::string& pos) {
-  std::string out;
-  for (char c : pos) {
-    if (std::string(" ^&`{}|][\"<>\\%=:/").find(c) != std::string::npos) {
-      char hex[4];
-      std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // Logged on as kMerchant, with the sample data loaded.
 class ServerCommandTest : public PaymentServerTest {
  protected:
@@ -135,7 +120,7 @@ class ServerCommandTest : public PaymentServerTest {
     std::vector<std::string> pages;
     std::string pos;
     for (int guard = 0; guard < 100; ++guard) {
-      std::string page = "Count=" + std::to_string(count) + "&pos=" + Escape(pos);
+      std::string page = "Count=" + std::to_string(count) + "&pos=" + EscapePosition(pos);
       if (!params.empty()) page = params + "&" + page;
       // "Y", the next position, whether more pages follow, then the records.
       const std::string answer = Send(command, page);
