@@ -53,6 +53,8 @@ void CAgent::SetDetail(const char* text) noexcept {
   }
 }
 
+void CAgent::ClearDetail() noexcept { lastError.clear(); }
+
 void CAgent::PageReset() noexcept {
   hasNextPage = 1;
   pagePos.clear();

@@ -11,8 +11,6 @@
 
 namespace melvane {
 
-class CInetSession;
-
 // The beginning of text up to the first ch; position receives its index.
 // Without ch the piece is text without its last character.
 std::string CutLine(const std::string& text, char ch, int& position);
@@ -36,6 +34,7 @@ class CAgent {
   // Makes text the error detail; when even that cannot be held, the detail
   // is emptied. Never throws.
   void SetDetail(const char* text) noexcept;
+  void ClearDetail() noexcept;
 
   // Logon and logoff.
   int Login(const char* coNo, const char* pwd);
@@ -77,6 +76,10 @@ class CAgent {
   // commands; SetOptions does, and so does the library when it is unloaded.
   void ForgetConnections();
 
+  // The tests' view of the fields below.
+  friend struct CAgentState;
+
+ private:
   // Fields, in the order the agent has always kept them.
   int hasNextPage;
   std::string pagePos;
@@ -94,7 +97,6 @@ class CAgent {
   char errBuf[1024];
   std::string lastError;
 
- private:
   // What a command makes of an answer "R".
   enum class OnExpired {
     kUnrecognised,  // a flag it does not know (the logon steps)
@@ -125,9 +127,10 @@ class CAgent {
   // DirectLogon and DirectLogonC: the second step with its body.
   int LogonStep(const char* command, const std::string& body, std::string& error);
 
-  // Posts command (appended to path) with body to the server.
-  int Post(CInetSession& session, const char* command, const std::string& body,
-           std::string& answer);
+  // The refund's verification code for one request, made with the numbers
+  // it carries.
+  std::string RefundVCode(const char* date, const char* billNo, const char* amount,
+                          const char* desc, const char* key) const;
 
   // The automatic logon after an answer "R": marks the agent logged off, then
   // logs on again with the stored credentials unless this call has already

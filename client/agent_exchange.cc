@@ -10,18 +10,13 @@
 
 namespace melvane {
 
-int CAgent::Post(CInetSession& session, const char* command, const std::string& body,
-                 std::string& answer) {
-  return session.PostCommand(server, path + command, body, answer);
-}
-
 int CAgent::Exchange(const Command& command, const std::function<std::string()>& body,
                      std::string& answer, std::string& detail) {
   // One session serves the command and every repetition of it.
   CInetSession session(proxy, port, useHttps, &connections_);
   int logons = 0;
   for (;;) {
-    if (!Post(session, command.name, body(), answer)) {
+    if (!session.PostCommand(server, path + command.name, body(), answer)) {
       detail = answer;
       return command.failCode;
     }

@@ -6,6 +6,7 @@
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
 #include "status.h"
+#include "testing/agent_state.h"
 
 namespace melvane {
 namespace {
@@ -26,21 +27,21 @@ class LogonTest : public sandbox::PaymentServerTest {
 };
 
 TEST_F(LogonTest, LoginCThenLogoutSendsTheFixedBodies) {
-  ASSERT_EQ(LogOn(), kSuccess) << agent.lastError;
-  EXPECT_EQ(agent.loggedIn, 1);
-  EXPECT_EQ(agent.BranchID, kMerchant.branchId);
-  EXPECT_EQ(agent.CoNo, kMerchant.coNo);
-  EXPECT_EQ(agent.Pwd, kMerchant.pwd);
-  EXPECT_FALSE(agent.ClientNo.empty());
-  EXPECT_FALSE(agent.SerialNo.empty());
-  const std::string clientNo = agent.ClientNo, serialNo = agent.SerialNo;
+  ASSERT_EQ(LogOn(), kSuccess) << State(agent).lastError;
+  EXPECT_EQ(State(agent).loggedIn, 1);
+  EXPECT_EQ(State(agent).BranchID, kMerchant.branchId);
+  EXPECT_EQ(State(agent).CoNo, kMerchant.coNo);
+  EXPECT_EQ(State(agent).Pwd, kMerchant.pwd);
+  EXPECT_FALSE(State(agent).ClientNo.empty());
+  EXPECT_FALSE(State(agent).SerialNo.empty());
+  const std::string clientNo = State(agent).ClientNo, serialNo = State(agent).SerialNo;
   EXPECT_STREQ(agent.GetLastErr(0), "Success");
 
-  ASSERT_EQ(agent.Logout(), kSuccess) << agent.lastError;
-  EXPECT_EQ(agent.loggedIn, 0);
-  EXPECT_TRUE(agent.CoNo.empty() && agent.Pwd.empty());
-  EXPECT_TRUE(agent.ClientNo.empty() && agent.SerialNo.empty());
-  EXPECT_EQ(agent.BranchID, kMerchant.branchId);
+  ASSERT_EQ(agent.Logout(), kSuccess) << State(agent).lastError;
+  EXPECT_EQ(State(agent).loggedIn, 0);
+  EXPECT_TRUE(State(agent).CoNo.empty() && State(agent).Pwd.empty());
+  EXPECT_TRUE(State(agent).ClientNo.empty() && State(agent).SerialNo.empty());
+  EXPECT_EQ(State(agent).BranchID, kMerchant.branchId);
 
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 3u);
@@ -54,27 +55,27 @@ TEST_F(LogonTest, LoginCThenLogoutSendsTheFixedBodies) {
 }
 
 TEST_F(LogonTest, LoginUsesDirectLogonAndKeepsTheEarlierBranch) {
-  agent.BranchID = "0571";
+  State(agent).BranchID = "0571";
   ASSERT_EQ(agent.Login(kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), kSuccess)
-      << agent.lastError;
-  EXPECT_EQ(agent.BranchID, "0571");
+      << State(agent).lastError;
+  EXPECT_EQ(State(agent).BranchID, "0571");
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[1].command, "DirectLogon");
-  EXPECT_EQ(r[1].body, "CoNo=0000549999&Pwd=888888&ClientNo=" + agent.ClientNo +
-                           "&SerialNo=" + agent.SerialNo);
+  EXPECT_EQ(r[1].body, "CoNo=0000549999&Pwd=888888&ClientNo=" + State(agent).ClientNo +
+                           "&SerialNo=" + State(agent).SerialNo);
 }
 
 TEST_F(LogonTest, SecondLogonAndLogoffWithoutLogonSendNothing) {
   EXPECT_EQ(agent.Logout(), kNotLoggedIn);
-  EXPECT_TRUE(agent.lastError.empty());
+  EXPECT_TRUE(State(agent).lastError.empty());
   EXPECT_TRUE(server_->Requests().empty());
 
   ASSERT_EQ(LogOn(), kSuccess);
   server_->ClearRequests();
   EXPECT_EQ(LogOn(), kAlreadyLoggedIn);
   EXPECT_EQ(agent.Login("x", "y"), kAlreadyLoggedIn);
-  EXPECT_TRUE(agent.lastError.empty());
+  EXPECT_TRUE(State(agent).lastError.empty());
   EXPECT_TRUE(server_->Requests().empty());
 }
 
@@ -166,11 +167,11 @@ TEST_F(LogonTest, FailedStepsGiveTheirStatusAndDetail) {
     SCOPED_TRACE(c.name);
     server_->Script(c.command, c.answer);
     EXPECT_EQ(LogOn(), c.status);
-    EXPECT_EQ(agent.loggedIn, 0);
+    EXPECT_EQ(State(agent).loggedIn, 0);
     if (c.detail.empty()) {
-      EXPECT_FALSE(agent.lastError.empty());
+      EXPECT_FALSE(State(agent).lastError.empty());
     } else {
-      EXPECT_EQ(agent.lastError, c.detail);
+      EXPECT_EQ(State(agent).lastError, c.detail);
     }
   }
 }
@@ -178,21 +179,21 @@ TEST_F(LogonTest, FailedStepsGiveTheirStatusAndDetail) {
 TEST_F(LogonTest, RefusedLogonKeepsTheNumbersOfTheFirstStep) {
   server_->Script("DirectLogonC", {"N\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3\n", 200, {}, false});
   EXPECT_EQ(LogOn(), kLoginFailed);
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).loggedIn, 0);
   const auto enter = server_->Requests("DirectLogonC");
   ASSERT_EQ(enter.size(), 1u);
-  EXPECT_EQ(enter[0].body, "BranchID=0755&CoNo=0000549999&Pwd=888888&ClientNo=" + agent.ClientNo +
-                               "&SerialNo=" + agent.SerialNo);
-  EXPECT_FALSE(agent.ClientNo.empty());
-  EXPECT_TRUE(agent.CoNo.empty());
+  EXPECT_EQ(enter[0].body, "BranchID=0755&CoNo=0000549999&Pwd=888888&ClientNo=" +
+                               State(agent).ClientNo + "&SerialNo=" + State(agent).SerialNo);
+  EXPECT_FALSE(State(agent).ClientNo.empty());
+  EXPECT_TRUE(State(agent).CoNo.empty());
   EXPECT_STREQ(agent.GetLastErr(4), "Login failed: \xc3\xdc\xc2\xeb\xb4\xed\xce\xf3");
 }
 
 TEST_F(LogonTest, WrongPasswordAndBranchAreRefusedByTheServer) {
   EXPECT_EQ(agent.LoginC("0755", kMerchant.coNo.c_str(), "wrong"), kLoginFailed);
-  EXPECT_FALSE(agent.lastError.empty());
+  EXPECT_FALSE(State(agent).lastError.empty());
   EXPECT_EQ(agent.LoginC("0571", kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), kLoginFailed);
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).loggedIn, 0);
 }
 
 TEST_F(LogonTest, FailedLogoffKeepsTheLogon) {
@@ -207,12 +208,12 @@ TEST_F(LogonTest, FailedLogoffKeepsTheLogon) {
     SCOPED_TRACE(c.name);
     server_->Script(c.command, c.answer);
     EXPECT_EQ(agent.Logout(), c.status);
-    EXPECT_EQ(agent.loggedIn, 1);
-    EXPECT_EQ(agent.CoNo, kMerchant.coNo);
+    EXPECT_EQ(State(agent).loggedIn, 1);
+    EXPECT_EQ(State(agent).CoNo, kMerchant.coNo);
     if (c.detail.empty()) {
-      EXPECT_FALSE(agent.lastError.empty());
+      EXPECT_FALSE(State(agent).lastError.empty());
     } else {
-      EXPECT_EQ(agent.lastError, c.detail);
+      EXPECT_EQ(State(agent).lastError, c.detail);
     }
   }
   EXPECT_EQ(agent.Logout(), kSuccess);
@@ -222,7 +223,7 @@ TEST_F(LogonTest, ClosedPortFailsTheFirstStep) {
   ASSERT_EQ(agent.SetOptions("127.0.0.1", std::to_string(sandbox::ClosedPort()).c_str(), nullptr),
             kSuccess);
   EXPECT_EQ(LogOn(), kCommunicationFailed);
-  EXPECT_FALSE(agent.lastError.empty());
+  EXPECT_FALSE(State(agent).lastError.empty());
 }
 
 }  // namespace

@@ -9,30 +9,20 @@
 
 namespace melvane {
 
-namespace {
-
-// The verification code of one request, computed with the numbers it carries.
 // A hash that cannot be made is not checked: the request then goes out with a
 // code the server refuses, and its refusal is the caller's detail.
-std::string RefundVCode(const CAgent& agent, const char* date, const char* billNo,
-                        const char* amount, const char* desc, const char* key) {
+std::string CAgent::RefundVCode(const char* date, const char* billNo, const char* amount,
+                                const char* desc, const char* key) const {
   CCryptHash hash(CALG_SHA1);
-  const char* const texts[] = {agent.SerialNo.c_str(),
-                               key,
-                               agent.ClientNo.c_str(),
-                               agent.BranchID.c_str(),
-                               agent.CoNo.c_str(),
-                               date,
-                               billNo,
-                               amount,
-                               desc};
+  const char* const texts[] = {
+      SerialNo.c_str(), key,  ClientNo.c_str(), BranchID.c_str(), CoNo.c_str(), date, billNo,
+      amount,           desc,
+  };
   for (const char* text : texts) hash.HashText(text);
   hash.GetValue();
   const std::unique_ptr<char[]> hex(hash.ToHex(nullptr));
   return hex.get();
 }
-
-}  // namespace
 
 int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount, const char* desc,
                         const char* key) {
@@ -50,7 +40,7 @@ int CAgent::RefundOrder(const char* date, const char* billNo, const char* amount
       {"DirectRefund", kCannotRefund, OnExpired::kLogOnAgain, nullptr, true},
       [&] {
         return SessionParams() + "&Date=" + date + "&BillNo=" + billNo + "&Amount=" + amount +
-               "&Desc=" + desc + "&VCode=" + RefundVCode(*this, date, billNo, amount, desc, key);
+               "&Desc=" + desc + "&VCode=" + RefundVCode(date, billNo, amount, desc, key);
       },
       answer, lastError);
 }

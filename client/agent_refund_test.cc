@@ -9,6 +9,7 @@
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
 #include "status.h"
+#include "testing/agent_state.h"
 
 namespace melvane {
 namespace {
@@ -47,7 +48,7 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
     ASSERT_EQ(
         agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()),
         kSuccess)
-        << agent.lastError;
+        << State(agent).lastError;
     server_->ClearRequests();
   }
   int Refund(const char* amount, const char* desc, const std::string& key = kMerchant.refundKey) {
@@ -55,12 +56,13 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
   }
   // The body the agent must send now, its VCode computed here with OpenSSL.
   std::string ExpectedBody(const std::string& amount, const std::string& desc,
-                           const std::string& key = kMerchant.refundKey) const {
-    const std::string vcode =
-        sandbox::Sha1Hex(agent.SerialNo + key + agent.ClientNo + agent.BranchID + agent.CoNo +
-                         kDate + kBillNo + amount + desc);
-    return "ClientNo=" + agent.ClientNo + "&SerialNo=" + agent.SerialNo + "&Date=" + kDate +
-           "&BillNo=" + kBillNo + "&Amount=" + amount + "&Desc=" + desc + "&VCode=" + vcode;
+                           const std::string& key = kMerchant.refundKey) {
+    const std::string vcode = sandbox::Sha1Hex(State(agent).SerialNo + key + State(agent).ClientNo +
+                                               State(agent).BranchID + State(agent).CoNo + kDate +
+                                               kBillNo + amount + desc);
+    return "ClientNo=" + State(agent).ClientNo + "&SerialNo=" + State(agent).SerialNo +
+           "&Date=" + kDate + "&BillNo=" + kBillNo + "&Amount=" + amount + "&Desc=" + desc +
+           "&VCode=" + vcode;
   }
 
   CAgent agent;
@@ -68,7 +70,7 @@ class RefundOrderTest : public sandbox::PaymentServerTest {
 
 TEST_F(RefundOrderTest, VCodeDigestsTheNumbersKeyMerchantAndRefundInOrder) {
   LogOn();
-  ASSERT_EQ(Refund("100.00", "damaged"), kSuccess) << agent.lastError;
+  ASSERT_EQ(Refund("100.00", "damaged"), kSuccess) << State(agent).lastError;
   const auto r = server_->Requests("DirectRefund");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].body, ExpectedBody("100.00", "damaged"));
@@ -79,7 +81,7 @@ TEST_F(RefundOrderTest, VCodeDigestsTheNumbersKeyMerchantAndRefundInOrder) {
 
 TEST_F(RefundOrderTest, ChineseDescriptionIsHashedAndSentByteForByte) {
   LogOn();
-  ASSERT_EQ(Refund("1.00", kChineseDesc), kSuccess) << agent.lastError;
+  ASSERT_EQ(Refund("1.00", kChineseDesc), kSuccess) << State(agent).lastError;
   const auto r = server_->Requests("DirectRefund");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].body, ExpectedBody("1.00", kChineseDesc));
@@ -90,7 +92,7 @@ TEST_F(RefundOrderTest, ChineseDescriptionIsHashedAndSentByteForByte) {
 TEST_F(RefundOrderTest, WrongKeyIsRefusedByTheServer) {
   LogOn();
   EXPECT_EQ(Refund("1.00", "x", "not the key"), kCannotRefund);
-  EXPECT_EQ(agent.lastError, kBadVCode);
+  EXPECT_EQ(State(agent).lastError, kBadVCode);
   EXPECT_EQ(server_->Requests("DirectRefund")[0].body, ExpectedBody("1.00", "x", "not the key"));
   EXPECT_TRUE(server_->Refunds().empty());
 }
@@ -98,11 +100,11 @@ TEST_F(RefundOrderTest, WrongKeyIsRefusedByTheServer) {
 TEST_F(RefundOrderTest, ExpiredLogonGivesANewVCodeWithTheNewNumbers) {
   LogOn();
   const std::string oldBody = ExpectedBody("2.00", kChineseDesc);
-  const std::string oldSerial = agent.SerialNo;
+  const std::string oldSerial = State(agent).SerialNo;
   server_->ExpireSessions();
-  ASSERT_EQ(Refund("2.00", kChineseDesc), kSuccess) << agent.lastError;
-  EXPECT_NE(agent.SerialNo, oldSerial);
-  EXPECT_EQ(agent.loggedIn, 1);
+  ASSERT_EQ(Refund("2.00", kChineseDesc), kSuccess) << State(agent).lastError;
+  EXPECT_NE(State(agent).SerialNo, oldSerial);
+  EXPECT_EQ(State(agent).loggedIn, 1);
   const auto r = server_->Requests();
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[0].command, "DirectRefund");
@@ -126,13 +128,14 @@ TEST_F(RefundOrderTest, PostsWhileLoggedOff) {
   EXPECT_EQ(r[0].command, "DirectRefund");
   EXPECT_EQ(r[0].body.rfind("ClientNo=&SerialNo=&Date=", 0), 0u) << r[0].body;
   // "商户号或密码错误": what the refused logon left.
-  EXPECT_EQ(agent.lastError, "\xc9\xcc\xbb\xa7\xba\xc5\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3");
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).lastError,
+            "\xc9\xcc\xbb\xa7\xba\xc5\xbb\xf2\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3");
+  EXPECT_EQ(State(agent).loggedIn, 0);
 }
 
 TEST_F(RefundOrderTest, SuccessKeepsAnEarlierDetail) {
   LogOn();
-  agent.lastError = "While QuerySettledOrder";
+  State(agent).lastError = "While QuerySettledOrder";
   ASSERT_EQ(Refund("1.00", "x"), kSuccess);
   EXPECT_STREQ(agent.GetLastErr(kSuccess), "Success: While QuerySettledOrder");
 }
@@ -159,14 +162,14 @@ TEST_F(RefundOrderTest, AnswersOtherThanYes) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     server_->Script("DirectRefund", c.answer);
-    agent.lastError.clear();
+    State(agent).lastError.clear();
     EXPECT_EQ(Refund("1.00", "x"), c.status);
     if (c.detail.empty()) {
-      EXPECT_FALSE(agent.lastError.empty());
+      EXPECT_FALSE(State(agent).lastError.empty());
     } else {
-      EXPECT_EQ(agent.lastError, c.detail);
+      EXPECT_EQ(State(agent).lastError, c.detail);
     }
-    EXPECT_EQ(agent.loggedIn, 1);
+    EXPECT_EQ(State(agent).loggedIn, 1);
   }
   EXPECT_TRUE(server_->Refunds().empty());
 }
@@ -176,8 +179,8 @@ TEST_F(RefundOrderTest, FailedAutomaticLogonGives4WithTheLogonsDetail) {
   server_->Script("DirectRefund", {"R\n", 200, {}, false});
   server_->Script("DirectEnter", {"Nbusy\n", 200, {}, false});
   EXPECT_EQ(Refund("1.00", "x"), kLoginFailed);
-  EXPECT_EQ(agent.lastError, "busy");
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).lastError, "busy");
+  EXPECT_EQ(State(agent).loggedIn, 0);
   EXPECT_EQ(server_->Requests("DirectRefund").size(), 1u);
 }
 
@@ -187,7 +190,7 @@ TEST_F(RefundOrderTest, AutomaticLogonsAreBoundedWithinOneCall) {
     server_->Script("DirectRefund", {"R\n", 200, {}, false});
   }
   EXPECT_EQ(Refund("1.00", "x"), kLoginFailed);
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).loggedIn, 0);
   EXPECT_EQ(server_->Requests("DirectRefund").size(), static_cast<size_t>(kMaxAutoLogons + 1));
   EXPECT_EQ(server_->Requests("DirectLogonC").size(), static_cast<size_t>(kMaxAutoLogons));
   // Every repeat carried a code computed with the numbers it was sent with.

@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "sandbox/testing/server_fixture.h"
 #include "status.h"
+#include "testing/agent_state.h"
 
 namespace melvane {
 namespace {
@@ -30,24 +31,24 @@ class RequestWithLogonTest : public sandbox::PaymentServerTest {
     ASSERT_EQ(
         agent.LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()),
         kSuccess)
-        << agent.lastError;
+        << State(agent).lastError;
     server_->ClearRequests();
   }
   int Request(std::string& answer, const std::string& params = kParams) {
     return agent.RequestWithLogon(kCommand, params, answer, kCannotGetSettled, kWhile);
   }
-  std::string Session() const {
-    return "ClientNo=" + agent.ClientNo + "&SerialNo=" + agent.SerialNo;
+  std::string Session() {
+    return "ClientNo=" + State(agent).ClientNo + "&SerialNo=" + State(agent).SerialNo;
   }
 
   CAgent agent;
 };
 
 TEST_F(RequestWithLogonTest, NotLoggedOnSendsNothing) {
-  agent.lastError = "older";
+  State(agent).lastError = "older";
   std::string answer;
   EXPECT_EQ(Request(answer), kNotLoggedIn);
-  EXPECT_TRUE(agent.lastError.empty());
+  EXPECT_TRUE(State(agent).lastError.empty());
   EXPECT_TRUE(server_->Requests().empty());
 }
 
@@ -55,7 +56,7 @@ TEST_F(RequestWithLogonTest, PostsTheSessionPrefixAndReturnsThePayload) {
   LogOn();
   EXPECT_EQ(agent.SessionParams(), Session());
   std::string answer;
-  ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
+  ASSERT_EQ(Request(answer), kSuccess) << State(agent).lastError;
   EXPECT_EQ(answer,
             "S at=1&q=0/20240301/20240331\nN\n20240305\n20240306\n1280.00\n0305000017\n0\n02\n"
             "7.68\n20240305\n101522\n");
@@ -115,14 +116,14 @@ TEST_F(RequestWithLogonTest, AnswerFlags) {
     server_->Script(kCommand, c.answer);
     std::string answer;
     EXPECT_EQ(Request(answer), c.status);
-    EXPECT_EQ(agent.loggedIn, 1);
+    EXPECT_EQ(State(agent).loggedIn, 1);
     if (c.status == kSuccess) {
       EXPECT_EQ(answer, c.text);
-      EXPECT_TRUE(agent.lastError.empty());
+      EXPECT_TRUE(State(agent).lastError.empty());
     } else if (c.text.empty() && c.answer.drop) {
-      EXPECT_FALSE(agent.lastError.empty());
+      EXPECT_FALSE(State(agent).lastError.empty());
     } else {
-      EXPECT_EQ(agent.lastError, c.text);
+      EXPECT_EQ(State(agent).lastError, c.text);
     }
   }
 }
@@ -132,9 +133,9 @@ TEST_F(RequestWithLogonTest, ExpiredLogonIsRenewedAndTheRequestRepeated) {
   const std::string oldSession = Session();
   server_->ExpireSessions();
   std::string answer;
-  ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
+  ASSERT_EQ(Request(answer), kSuccess) << State(agent).lastError;
   EXPECT_NE(answer.find("0305000017"), std::string::npos);
-  EXPECT_EQ(agent.loggedIn, 1);
+  EXPECT_EQ(State(agent).loggedIn, 1);
   EXPECT_NE(Session(), oldSession);
 
   const auto r = server_->Requests();
@@ -161,17 +162,17 @@ TEST_F(RequestWithLogonTest, FailedAutomaticLogonGivesLoginFailedWithTheWhileTex
   for (const RelogonFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     LogOn();
-    agent.hasNextPage = 1;
-    agent.pagePos = "S at=100&q=0/20240301/20240331";
+    State(agent).hasNextPage = 1;
+    State(agent).pagePos = "S at=100&q=0/20240301/20240331";
     server_->Script(kCommand, {"R\n", 200, {}, false});
     server_->Script(c.command, c.answer);
     std::string answer;
     EXPECT_EQ(Request(answer), kLoginFailed);
-    EXPECT_EQ(agent.loggedIn, 0);
+    EXPECT_EQ(State(agent).loggedIn, 0);
     EXPECT_STREQ(agent.GetLastErr(kLoginFailed), "Login failed: While QuerySettledOrder");
-    EXPECT_EQ(agent.hasNextPage, 1);
-    EXPECT_EQ(agent.pagePos, "S at=100&q=0/20240301/20240331");
-    EXPECT_EQ(agent.CoNo, kMerchant.coNo);
+    EXPECT_EQ(State(agent).hasNextPage, 1);
+    EXPECT_EQ(State(agent).pagePos, "S at=100&q=0/20240301/20240331");
+    EXPECT_EQ(State(agent).CoNo, kMerchant.coNo);
     EXPECT_EQ(server_->Requests(kCommand).size(), 1u);
     // Logged off: the next request is refused without being sent.
     server_->ClearRequests();
@@ -185,8 +186,8 @@ TEST_F(RequestWithLogonTest, AutomaticLogonsAreBoundedWithinOneCall) {
   for (int i = 0; i <= kMaxAutoLogons; ++i) server_->Script(kCommand, {"R\n", 200, {}, false});
   std::string answer;
   EXPECT_EQ(Request(answer), kLoginFailed);
-  EXPECT_EQ(agent.lastError, kWhile);
-  EXPECT_EQ(agent.loggedIn, 0);
+  EXPECT_EQ(State(agent).lastError, kWhile);
+  EXPECT_EQ(State(agent).loggedIn, 0);
   EXPECT_EQ(server_->Requests(kCommand).size(), static_cast<size_t>(kMaxAutoLogons + 1));
   EXPECT_EQ(server_->Requests("DirectLogonC").size(), static_cast<size_t>(kMaxAutoLogons));
 }
@@ -195,12 +196,12 @@ TEST_F(RequestWithLogonTest, AnswerAfterTheLastAllowedLogonStillCounts) {
   LogOn();
   for (int i = 0; i < kMaxAutoLogons; ++i) server_->Script(kCommand, {"R\n", 200, {}, false});
   std::string answer;
-  EXPECT_EQ(Request(answer), kSuccess) << agent.lastError;
-  EXPECT_EQ(agent.loggedIn, 1);
+  EXPECT_EQ(Request(answer), kSuccess) << State(agent).lastError;
+  EXPECT_EQ(State(agent).loggedIn, 1);
   EXPECT_EQ(server_->Requests("DirectLogonC").size(), static_cast<size_t>(kMaxAutoLogons));
   // The count starts afresh with each call.
   server_->Script(kCommand, {"R\n", 200, {}, false});
-  EXPECT_EQ(Request(answer), kSuccess) << agent.lastError;
+  EXPECT_EQ(Request(answer), kSuccess) << State(agent).lastError;
 }
 
 TEST_F(RequestWithLogonTest, RelogonAfterPlainLoginUsesTheKeptBranch) {
@@ -210,7 +211,7 @@ TEST_F(RequestWithLogonTest, RelogonAfterPlainLoginUsesTheKeptBranch) {
   server_->ClearRequests();
   server_->ExpireSessions();
   std::string answer;
-  ASSERT_EQ(Request(answer), kSuccess) << agent.lastError;
+  ASSERT_EQ(Request(answer), kSuccess) << State(agent).lastError;
   const auto logon = server_->Requests("DirectLogonC");
   ASSERT_EQ(logon.size(), 1u);
   EXPECT_EQ(logon[0].body, "BranchID=0755&CoNo=0000549999&Pwd=888888&" + Session());

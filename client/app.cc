@@ -47,7 +47,7 @@ bool CMelvaneApp::InitInstance() {
   // A shared object cannot refuse to load here, so it says why once and
   // leaves the detail behind for every refused call.
   std::fprintf(stderr, "%s\n", texts::kSocketStartupFailed);
-  agent.lastError = texts::kSocketStartupFailed;
+  agent.SetDetail(texts::kSocketStartupFailed);
   return false;
 }
 

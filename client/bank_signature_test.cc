@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "sandbox/testing/test_keys.h"
 #include "status.h"
+#include "testing/agent_state.h"
 
 namespace melvane {
 namespace {
@@ -313,11 +314,11 @@ TEST_F(BankSignatureStatusTest, KeyLongerThan1024BytesDoesNotImport) {
 }
 
 TEST_F(BankSignatureStatusTest, ChecksLeaveTheErrorDetailAlone) {
-  agent_.lastError = "earlier detail";
+  State(agent_).lastError = "earlier detail";
   EXPECT_EQ(agent_.CheckInfoFromBank(keyFile_.c_str(), message_.c_str()), kSuccess);
   EXPECT_EQ(agent_.CheckInfoFromBank(kMissing, "x"), kNotTrusted);
   EXPECT_EQ(agent_.CheckSignatureFromBank(keyFile_.c_str(), "d", "AAAA"), kNotTrusted);
-  EXPECT_EQ(agent_.lastError, "earlier detail");
+  EXPECT_EQ(State(agent_).lastError, "earlier detail");
 }
 
 TEST_F(BankSignatureStatusTest, VerifyBankSignatureTakesTheSignatureMostSignificantByteFirst) {

@@ -34,7 +34,7 @@ int concatAll(concatPages& fetcher, char** out) {
     const int status = fetcher.fetch(kWholeRangePageSize, page);
     if (status != kSuccess) return status;
     result.Append(page);
-  } while (agent.hasNextPage != 0);
+  } while (agent.HasNextPage() != 0);
   *out = result.Release();
   return kSuccess;
 }

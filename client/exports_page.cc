@@ -18,7 +18,7 @@ constexpr unsigned kRules = melvane::kNeedsHttp | melvane::kSetsDetail;
 bool NullArgument(std::initializer_list<const void*> arguments) {
   for (const void* argument : arguments) {
     if (argument == nullptr) {
-      theApp.agent.lastError.clear();
+      theApp.agent.ClearDetail();
       return true;
     }
   }
@@ -35,7 +35,7 @@ int HandOut(int status, const std::string& page, char** out) {
 // After the last page a call answers an empty page without asking the
 // server, checking nothing else.
 bool NoMorePages(char** out) {
-  if (theApp.agent.hasNextPage != 0) return false;
+  if (theApp.agent.HasNextPage() != 0) return false;
   *out = melvane::NewResultBuffer(std::string());
   return true;
 }

@@ -22,7 +22,7 @@ bool NullArgument(char** out, std::initializer_list<const char*> dates) {
   for (const char* date : dates) null = null || date == nullptr;
   if (!null) return false;
   if (out != nullptr) *out = nullptr;
-  theApp.agent.lastError.clear();
+  theApp.agent.ClearDetail();
   return true;
 }
 

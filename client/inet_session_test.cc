@@ -14,6 +14,7 @@
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
 #include "status.h"
+#include "testing/agent_state.h"
 
 namespace melvane {
 namespace {
@@ -283,11 +284,11 @@ TEST_F(InetSessionTest, SetOptionsForgetsTheSessions) {
   ASSERT_EQ(agent.LoginC(sandbox::kMerchant.branchId.c_str(), sandbox::kMerchant.coNo.c_str(),
                          sandbox::kMerchant.pwd.c_str()),
             kSuccess)
-      << agent.lastError;
+      << State(agent).lastError;
   EXPECT_EQ(server_->Handshakes(), 2);
   EXPECT_EQ(server_->ResumedHandshakes(), 1);
   ASSERT_EQ(agent.SetOptions("127.0.0.1", PortText().c_str(), nullptr), kSuccess);
-  ASSERT_EQ(agent.Logout(), kSuccess) << agent.lastError;
+  ASSERT_EQ(agent.Logout(), kSuccess) << State(agent).lastError;
   EXPECT_EQ(server_->Handshakes(), 3);
   EXPECT_EQ(server_->ResumedHandshakes(), 1);
 }

@@ -6,6 +6,7 @@
 
 #include "agent.h"
 #include "gtest/gtest.h"
+#include "testing/agent_state.h"
 #include "texts.h"
 
 namespace melvane {
@@ -35,9 +36,9 @@ class GetLastErrTest : public ::testing::TestWithParam<LastErrCase> {};
 TEST_P(GetLastErrTest, JoinsTableTextAndDetail) {
   const LastErrCase& c = GetParam();
   CAgent agent;
-  agent.lastError = c.detail;
+  State(agent).lastError = c.detail;
   EXPECT_EQ(std::string(agent.GetLastErr(c.code)), c.expected);
-  EXPECT_EQ(agent.lastError, c.detail) << "the detail is read, never cleared";
+  EXPECT_EQ(State(agent).lastError, c.detail) << "the detail is read, never cleared";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GetLastErrCutTest, LongDetailIsCutTo1023Bytes) {
   CAgent agent;
-  agent.lastError.assign(2000, 'd');
+  State(agent).lastError.assign(2000, 'd');
   const std::string message = agent.GetLastErr(1);
   ASSERT_EQ(message.size(), 1023u);
   EXPECT_EQ(message.substr(0, 22), "Communication failed: ");
@@ -67,8 +68,8 @@ TEST(GetLastErrCutTest, LongDetailIsCutTo1023Bytes) {
 TEST(GetLastErrCutTest, CutMaySplitADoubleByteCharacter) {
   CAgent agent;
   // "Success: " is 9 bytes; 1014 more fill the buffer and the next GBK pair is split.
-  agent.lastError.assign(1013, 'a');
-  agent.lastError += texts::kPageSizeRange;
+  State(agent).lastError.assign(1013, 'a');
+  State(agent).lastError += texts::kPageSizeRange;
   const std::string message = agent.GetLastErr(0);
   ASSERT_EQ(message.size(), 1023u);
   EXPECT_EQ(static_cast<unsigned char>(message.back()), 0xbc);
@@ -76,7 +77,7 @@ TEST(GetLastErrCutTest, CutMaySplitADoubleByteCharacter) {
 
 TEST(GetLastErrBufferTest, SameBufferOverwrittenByNextCall) {
   CAgent agent;
-  agent.lastError = "detail";
+  State(agent).lastError = "detail";
   const char* first = agent.GetLastErr(8);
   EXPECT_STREQ(first, "Can't get settled orders: detail");
   const char* second = agent.GetLastErr(11);

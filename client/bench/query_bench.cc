@@ -33,6 +33,7 @@
 #include "sandbox/payment-server/payment_server.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/wire.h"
 
 namespace {
 
@@ -190,21 +191,6 @@ class RawPeer {
   curl_slist* headers_;
 };
 
-std::string Escaped(const std::string& position) {
-  static const char kEscaped[] = " ^&`{}|][\"<>\\%=:/";
-  std::string out;
-  for (char c : position) {
-    if (std::strchr(kEscaped, c) != nullptr) {
-      char hex[4];
-      std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // The peer's logon; the session's numbers as requests carry them.
 std::string PeerLogon(RawPeer& peer) {
   const std::string numbers = peer.Post("DirectEnter", "");
@@ -223,7 +209,8 @@ std::string PeerDownload(RawPeer& peer, const std::string& session, const Range&
                              "&type=0&Version=1&Count=100&pos=";
   std::string records, position;
   for (bool more = true; more;) {
-    const std::string page = peer.Post("DirectQuerySettledOrderByPage", params + Escaped(position));
+    const std::string page =
+        peer.Post("DirectQuerySettledOrderByPage", params + sandbox::EscapePosition(position));
     const size_t end = page.find('\n');
     position = page.substr(0, end);
     more = page[end + 1] == 'Y';

@@ -60,7 +60,8 @@ MerchantServer::MerchantServer(X509* cert, EVP_PKEY* key, std::string keyFile)
       httpPort_(0),
       httpsPort_(0),
       keyFile_(std::move(keyFile)),
-      stopping_(false) {
+      stopping_(false),
+      requests_(kMaxRecordedRequests, kMaxRecordedBytes) {
   if (!https_->is_valid()) throw std::runtime_error("cannot set up TLS for the merchant server");
   http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     Handle("http", req, res);
@@ -112,7 +113,7 @@ void MerchantServer::Script(const std::string& path, const MerchantAnswer& answe
 
 std::vector<MerchantRequest> MerchantServer::Requests() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return requests_;
+  return requests_.All();
 }
 
 void MerchantServer::Handle(const char* scheme, const httplib::Request& req,
@@ -135,7 +136,9 @@ void MerchantServer::Handle(const char* scheme, const httplib::Request& req,
   const std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
 
   std::unique_lock<std::mutex> lock(mu_);
-  requests_.push_back(std::move(record));
+  const std::size_t bytes = record.scheme.size() + record.line.size() + record.method.size() +
+                            record.target.size() + HeaderBytes(record.headers);
+  requests_.Add(std::move(record), bytes);
   auto script = scripts_.find(path);
   if (script != scripts_.end()) {
     const MerchantAnswer answer = script->second;

@@ -24,6 +24,7 @@
 #include "gtest/gtest.h"
 #include "platform/inet/inet.h"
 #include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/wire.h"
 
 namespace sandbox {
 namespace {
@@ -59,36 +60,21 @@ struct Reply {
 };
 
 // Posts body as command to the server on 127.0.0.1 at port, over HTTPS with
-// the certificate checked against SSL_CERT_FILE. Throws inet::Error when no
-// answer comes.
-Reply Post(int port, const std::string& command, const std::string& body) {
+// the certificate checked against SSL_CERT_FILE, with further header lines.
+// Throws inet::Error when no answer comes.
+Reply Post(int port, const std::string& command, const std::string& body,
+           const std::string& headers = "") {
   inet::SessionOptions options;
   options.access = inet::AccessType::kDirect;
   const inet::Session session(options);
   const inet::Connection connection(session, "127.0.0.1", static_cast<std::uint16_t>(port));
   inet::Request request(connection, "POST", std::string(kCommandPath) + command, inet::kFlagSecure);
-  request.Send(body);
+  request.Send(body, headers);
   Reply reply;
   reply.status = request.StatusCode();
   char chunk[4096];
   for (size_t n; (n = request.Read(chunk, sizeof(chunk))) > 0;) reply.body.append(chunk, n);
   return reply;
-}
-
-// A position as a form value: its characters that would end or split the
-// value travel escaped.
-std::string Escape(const std::string& pos) {
-  std::string out;
-  for (char c : pos) {
-    if (std::string(" ^&`{}|][\"<>\\%=:/").find(c) != std::string::npos) {
-      char hex[4];
-      std::snprintf(hex, sizeof(hex), "%%%02X", static_cast<unsigned char>(c));
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // Logged on as kMerchant, with the sample data loaded.
@@ -134,7 +120,7 @@ class ServerCommandTest : public PaymentServerTest {
     std::vector<std::string> pages;
     std::string pos;
     for (int guard = 0; guard < 100; ++guard) {
-      std::string page = "Count=" + std::to_string(count) + "&pos=" + Escape(pos);
+      std::string page = "Count=" + std::to_string(count) + "&pos=" + EscapePosition(pos);
       if (!params.empty()) page = params + "&" + page;
       // "Y", the next position, whether more pages follow, then the records.
       const std::string answer = Send(command, page);
@@ -355,8 +341,10 @@ TEST_F(PaymentServerTest, BodiesOverTheLimitAreRefusedAndTheRecordIsBounded) {
             413);
   EXPECT_TRUE(server_->Requests().empty());
 
-  const size_t large = PaymentServer::kMaxBodyBytes;
-  const size_t kept = PaymentServer::kMaxRecordedBytes / large;
+  // Bodies a little under the limit, so that with the rest of their requests
+  // exactly so many fit the bound.
+  const size_t large = PaymentServer::kMaxBodyBytes - 4096;
+  const size_t kept = PaymentServer::kMaxRecordedBytes / PaymentServer::kMaxBodyBytes;
   for (size_t i = 0; i < kept + 4; ++i) {
     ASSERT_EQ(Post(server_->port(), "DirectEnter", std::string(large, 'a' + i % 26)).status, 200);
   }
@@ -365,6 +353,39 @@ TEST_F(PaymentServerTest, BodiesOverTheLimitAreRefusedAndTheRecordIsBounded) {
   // The latest, oldest first.
   EXPECT_EQ(requests.front().body[0], 'a' + 4 % 26);
   EXPECT_EQ(requests.back().body[0], static_cast<char>('a' + (kept + 3) % 26));
+}
+
+TEST_F(PaymentServerTest, HeadersCountTowardsTheRecordsBound) {
+  // Requests whose headers are a fifth of what they bring, until twice the
+  // bound has been sent: counted by their bodies alone, more of them would
+  // be kept than the bound allows.
+  std::string filler;
+  for (int h = 0; h < 16; ++h) {
+    filler += "X-Filler-" + std::to_string(h) + ": " + std::string(8000, 'f') + "\r\n";
+  }
+  const std::string body(filler.size() * 4, 'b');
+  const size_t sent = PaymentServer::kMaxRecordedBytes / (body.size() + filler.size()) * 2;
+  for (size_t i = 0; i < sent; ++i) {
+    const std::string number = "X-Number: " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(Post(server_->port(), "DirectEnter", body, filler + number).status, 200) << i;
+  }
+  const std::vector<RecordedRequest> requests = server_->Requests();
+  size_t texts = 0;
+  for (const RecordedRequest& r : requests) {
+    texts += r.target.size() + r.body.size();
+    for (const auto& h : r.headers) texts += h.first.size() + h.second.size();
+  }
+  EXPECT_LE(texts, PaymentServer::kMaxRecordedBytes);
+  // The latest ones, each whole.
+  ASSERT_GE(requests.size(), 2u);
+  for (size_t k = 0; k < requests.size(); ++k) {
+    const RecordedRequest& r = requests[requests.size() - 1 - k];
+    const auto number = r.headers.find("X-Number");
+    ASSERT_NE(number, r.headers.end());
+    EXPECT_EQ(number->second, std::to_string(sent - 1 - k));
+    EXPECT_EQ(r.headers.count("X-Filler-15"), 1u);
+    EXPECT_EQ(r.body, body);
+  }
 }
 
 // The program, in a process of its own, whose memory is read from outside.

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <stdexcept>
+
+#include "sandbox/testing/trusted_ca.h"
 
 namespace sandbox {
 
@@ -14,59 +16,19 @@ const Merchant kMerchant = {"0755", "0000549999", "888888", "Rk7731"};
 
 namespace {
 
-TestCa* g_ca = nullptr;
-std::string g_dir;
-std::string g_caFile;
-EnvironmentSetting* g_certFile = nullptr;
-EnvironmentSetting* g_noProxy = nullptr;
+std::unique_ptr<TrustedTestCa> g_trust;
 
 }  // namespace
 
-EnvironmentSetting::EnvironmentSetting(const char* name, const char* value) : name_(name) {
-  const char* old = getenv(name);
-  had_ = old != nullptr;
-  if (had_) old_ = old;
-  if (value != nullptr) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
-EnvironmentSetting::~EnvironmentSetting() {
-  if (had_) {
-    setenv(name_.c_str(), old_.c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
 void PaymentServerTest::SetUpTestSuite() {
-  g_ca = new TestCa();
-  char dir[] = "/tmp/melvane-test-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  g_dir = dir;
-  g_caFile = g_dir + "/ca.pem";
-  g_ca->WriteCert(g_caFile);
-  g_certFile = new EnvironmentSetting("SSL_CERT_FILE", g_caFile.c_str());
-  // A proxy named in the environment must not carry loopback traffic away.
-  g_noProxy = new EnvironmentSetting("NO_PROXY", "127.0.0.0/8,localhost");
+  g_trust = std::make_unique<TrustedTestCa>("melvane-test");
 }
 
-void PaymentServerTest::TearDownTestSuite() {
-  delete g_noProxy;
-  g_noProxy = nullptr;
-  delete g_certFile;
-  g_certFile = nullptr;
-  unlink(g_caFile.c_str());
-  rmdir(g_dir.c_str());
-  delete g_ca;
-  g_ca = nullptr;
-}
+void PaymentServerTest::TearDownTestSuite() { g_trust.reset(); }
 
-const std::string& PaymentServerTest::CaFile() { return g_caFile; }
+const std::string& PaymentServerTest::CaFile() { return g_trust->file(); }
 
-const TestCa& PaymentServerTest::Ca() { return *g_ca; }
+const TestCa& PaymentServerTest::Ca() { return g_trust->ca(); }
 
 void PaymentServerTest::SetUp() {
   server_ = StartServer("127.0.0.1");

@@ -1,6 +1,7 @@
 // A test fixture that runs a stand-in merchant server on ports 80 and 443 of
 // a loopback address of the test's own, with a throw-away authority that the
-// process trusts through SSL_CERT_FILE.
+// process trusts through SSL_CERT_FILE for the suite, after which the
+// environment is as it was.
 #ifndef SANDBOX_MERCHANT_SERVER_MERCHANT_FIXTURE_H_
 #define SANDBOX_MERCHANT_SERVER_MERCHANT_FIXTURE_H_
 

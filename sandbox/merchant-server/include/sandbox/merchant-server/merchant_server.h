@@ -10,12 +10,15 @@
 #include <openssl/x509.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sandbox/testing/request_log.h"
 
 namespace httplib {
 class Server;
@@ -44,6 +47,12 @@ struct MerchantRequest {
 
 class MerchantServer {
  public:
+  // Requests() holds the latest requests only, within both bounds, whatever
+  // its clients send.
+  static constexpr std::size_t kMaxRecordedRequests = 4096;
+  // Of the recorded requests together: their lines and headers.
+  static constexpr std::size_t kMaxRecordedBytes = 16 << 20;
+
   // The HTTPS side presents cert and key (it takes its own references);
   // "/recv_notify.asp" checks with the bank key file at keyFile.
   MerchantServer(X509* cert, EVP_PKEY* key, std::string keyFile);
@@ -64,6 +73,7 @@ class MerchantServer {
   // over either scheme.
   void Script(const std::string& path, const MerchantAnswer& answer);
 
+  // The requests received, oldest first, within the bounds above.
   std::vector<MerchantRequest> Requests() const;
 
   // The page "/recv_notify.asp" answers for the status of its check (GBK):
@@ -87,7 +97,7 @@ class MerchantServer {
   std::condition_variable stopping_cv_;
   bool stopping_;
   std::map<std::string, MerchantAnswer> scripts_;
-  std::vector<MerchantRequest> requests_;
+  RequestLog<MerchantRequest> requests_;
 };
 
 }  // namespace sandbox

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "sandbox/testing/request_log.h"
+
 namespace httplib {
 class SSLServer;
 struct Request;
@@ -103,7 +105,8 @@ class PaymentServer {
   // latest requests only, within both bounds.
   static constexpr size_t kMaxBodyBytes = 1 << 20;
   static constexpr size_t kMaxRecordedRequests = 4096;
-  static constexpr size_t kMaxRecordedBytes = 16 << 20;  // of the recorded bodies together
+  // Of the recorded requests together: bodies, targets and headers.
+  static constexpr size_t kMaxRecordedBytes = 16 << 20;
   // Connections served at once, each on a thread of its own, so that clients
   // that connect and send nothing hold up no one else; more wait their turn.
   static constexpr int kMaxConnections = 256;
@@ -172,7 +175,6 @@ class PaymentServer {
   std::string Settle(const Merchant& merchant, const Fields& fields, bool part);
   std::string Refund(const Merchant& merchant, const Session& session, const Fields& fields);
   const Merchant* FindMerchant(const std::string& coNo) const;
-  void Record(RecordedRequest record);
 
   // The numbers of records (their places in settled_ or refunds_) by date,
   // each date's in the order the records came.
@@ -203,8 +205,7 @@ class PaymentServer {
   std::map<std::string, Index> index_;       // by merchant number
   std::map<std::string, Session> sessions_;  // by client number
   std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
-  std::deque<RecordedRequest> requests_;
-  size_t recordedBytes_;
+  RequestLog<RecordedRequest> requests_;
   unsigned long long nextClientNo_;
   unsigned long long nextSerial_;
   unsigned long long nextRefundSerial_;

@@ -11,27 +11,13 @@
 
 #include "gtest/gtest.h"
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/pki.h"
 
 namespace sandbox {
 
 // The merchant every fixture's server knows.
 extern const Merchant kMerchant;
-
-// Sets (or, with a null value, removes) an environment variable for as long
-// as it lives, then puts back what was there.
-class EnvironmentSetting {
- public:
-  EnvironmentSetting(const char* name, const char* value);
-  ~EnvironmentSetting();
-  EnvironmentSetting(const EnvironmentSetting&) = delete;
-  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
- private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 class PaymentServerTest : public ::testing::Test {
  protected:
