@@ -17,12 +17,12 @@
 #include "melvane.h"
 #include "sandbox/testing/connection_catcher.h"
 #include "sandbox/testing/huge_text.h"
-#include "sandbox/testing/logged_on_fixture.h"
+#include "client/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
 
-using sandbox::LoggedOnTest;
+using melvane_testing::LoggedOnTest;
 
 char kUntouchedMark;
 char* const kUntouched = &kUntouchedMark;

@@ -6,13 +6,13 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
-#include "sandbox/testing/logged_on_fixture.h"
+#include "client/testing/logged_on_fixture.h"
 
 namespace melvane {
 namespace {
 
-using sandbox::LoggedOnTest;
-using sandbox::Take;
+using melvane_testing::LoggedOnTest;
+using melvane_testing::Take;
 
 char kUntouchedMark;
 char* const kUntouched = &kUntouchedMark;

@@ -6,14 +6,14 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
-#include "sandbox/testing/logged_on_fixture.h"
+#include "client/testing/logged_on_fixture.h"
 #include "texts.h"
 
 namespace melvane {
 namespace {
 
-using sandbox::LoggedOnTest;
-using sandbox::Take;
+using melvane_testing::LoggedOnTest;
+using melvane_testing::Take;
 
 // A pointer no result buffer has: shows that *out was left alone.
 char kUntouchedMark;

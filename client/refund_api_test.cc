@@ -4,13 +4,13 @@
 
 #include "gtest/gtest.h"
 #include "melvane.h"
-#include "sandbox/testing/logged_on_fixture.h"
+#include "client/testing/logged_on_fixture.h"
 
 namespace {
 
 using sandbox::kMerchant;
 
-class RefundApiTest : public sandbox::LoggedOnTest {
+class RefundApiTest : public melvane_testing::LoggedOnTest {
  protected:
   void SetUp() override {
     LoggedOnTest::SetUp();

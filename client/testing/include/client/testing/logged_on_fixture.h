@@ -2,8 +2,8 @@
 // merchant, for tests that call the exports of the shared library. It logs
 // off again after each test, so the next test of the process starts logged
 // off as this one did.
-#ifndef SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
-#define SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
+#ifndef CLIENT_TESTING_LOGGED_ON_FIXTURE_H_
+#define CLIENT_TESTING_LOGGED_ON_FIXTURE_H_
 
 #include <string>
 #include <vector>
@@ -12,12 +12,15 @@
 #include "melvane.h"
 #include "sandbox/testing/server_fixture.h"
 
-namespace sandbox {
+namespace melvane_testing {
 
-class LoggedOnTest : public PaymentServerTest {
+using sandbox::RecordedRequest;
+using sandbox::ScriptedAnswer;
+
+class LoggedOnTest : public sandbox::PaymentServerTest {
  protected:
   void SetUp() override {
-    PaymentServerTest::SetUp();
+    sandbox::PaymentServerTest::SetUp();
     ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), ""), 0);
     LogOn();
   }
@@ -26,11 +29,11 @@ class LoggedOnTest : public PaymentServerTest {
     server_->ClearScripts();
     const int status = Logout();
     EXPECT_TRUE(status == 0 || status == 3) << "cannot log off: " << GetLastErr(status);
-    PaymentServerTest::TearDown();
+    sandbox::PaymentServerTest::TearDown();
   }
 
   void LogOn() {
-    ASSERT_EQ(LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()), 0)
+    ASSERT_EQ(LoginC(sandbox::kMerchant.branchId.c_str(), sandbox::kMerchant.coNo.c_str(), sandbox::kMerchant.pwd.c_str()), 0)
         << GetLastErr(4);
     session_ = LastLogonSession();
     server_->ClearRequests();
@@ -72,6 +75,6 @@ inline std::string Take(char* buffer) {
   return text;
 }
 
-}  // namespace sandbox
+}  // namespace melvane_testing
 
-#endif  // SANDBOX_TESTING_LOGGED_ON_FIXTURE_H_
+#endif  // CLIENT_TESTING_LOGGED_ON_FIXTURE_H_
