@@ -40,6 +40,8 @@ class ResultText {
 
 }  // namespace
 
+std::string PageProgress::Text() const { return Fill(texts::kDownloaded, std::to_string(count_)); }
+
 std::string ApplicationTitle() {
   std::string name = program_invocation_short_name;
   const size_t dot = name.rfind('.');
@@ -104,9 +106,9 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
   const std::string settle = tools::Utf8ToGbk(m_strSettle);
   std::string store;
   PageReset();
-  int n = 0;
+  PageProgress progress;
   while (HasNextPage() != 0) {
-    SetStatus(Fill(texts::kDownloaded, std::to_string(n)));
+    SetStatus(progress.Text());
     ResultText page;
     int status;
     if (bySettleDate) {
@@ -119,7 +121,7 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
     }
     if (status == 0) {
       store += page.view();
-      n += kPageSize;
+      progress.PageReceived();
     } else {
       m_strError = LibraryMessage(status);
       const Box retry{Fill(texts::kPageFailed, m_strError), ApplicationTitle(),

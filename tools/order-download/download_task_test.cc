@@ -195,6 +195,26 @@ TEST_F(DownloadTaskTest, StoppedDownloadShowsNoBox) {
   EXPECT_EQ(server_->Requests("DirectQuerySettledOrderByPage").size(), 1u);
 }
 
+TEST(PageProgressTest, CountsPastTheRangeOfAnInt) {
+  const struct {
+    std::int64_t start;
+    int pages;
+    const char* text;
+  } cases[] = {
+      {0, 0, "已经下载：0"},
+      {0, 2, "已经下载：800"},
+      // The last count an int holds, then the pages after it.
+      {2147483600, 0, "已经下载：2147483600"},
+      {2147483600, 1, "已经下载：2147484000"},
+      {2147483600, 3, "已经下载：2147484800"},
+  };
+  for (const auto& c : cases) {
+    PageProgress progress(c.start);
+    for (int i = 0; i < c.pages; ++i) progress.PageReceived();
+    EXPECT_EQ(progress.Text(), c.text) << c.start << " + " << c.pages;
+  }
+}
+
 TEST(StartDownloadThreadTest, ThreadRunsTheTask) {
   RecordingUi ui;
   CDownloadTask task(9, false);

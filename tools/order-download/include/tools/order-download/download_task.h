@@ -7,6 +7,7 @@
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_TASK_H_
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,19 @@ namespace halvet {
 
 // Records asked for with every page of settled orders.
 constexpr int kPageSize = 400;
+
+// The count a paged download shows: kPageSize for every page received,
+// whatever the page held. In 64 bits, as a server may page without end.
+class PageProgress {
+ public:
+  explicit PageProgress(std::int64_t count = 0) : count_(count) {}
+  void PageReceived() { count_ += kPageSize; }
+  // The status line's text for the count.
+  std::string Text() const;
+
+ private:
+  std::int64_t count_;
+};
 
 // The download dialog as the worker reaches it. Every call comes from the
 // worker thread.
