@@ -198,11 +198,32 @@ int DownloadThreadProc(CDownloadTask* task) {
   return 0;
 }
 
-bool StartDownloadThread(CDownloadTask* task, std::thread* thread, std::string* error) {
+void WorkerEnd::Set() {
+  std::lock_guard<std::mutex> lock(mu_);
+  ended_ = true;
+  cv_.notify_all();
+}
+
+bool WorkerEnd::WaitFor(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return cv_.wait_for(lock, timeout, [this] { return ended_; });
+}
+
+bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
+                         std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
+  task->SetUi(ui.get());
   try {
-    *thread = std::thread(DownloadThreadProc, task);
+    *thread = std::thread([task, ui, end]() mutable {
+      DownloadThreadProc(task.get());
+      // Whoever waits for the end may then count on nothing of the task
+      // being in use.
+      task.reset();
+      ui.reset();
+      end->Set();
+    });
     return true;
   } catch (const std::system_error& e) {
+    task->SetUi(nullptr);
     *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
     return false;
   }

@@ -215,15 +215,19 @@ TEST(PageProgressTest, CountsPastTheRangeOfAnInt) {
   }
 }
 
-TEST(StartDownloadThreadTest, ThreadRunsTheTask) {
-  RecordingUi ui;
-  CDownloadTask task(9, false);
-  task.SetUi(&ui);
+TEST(StartDownloadThreadTest, ThreadRunsTheTaskThenLetsGoOfIt) {
+  auto ui = std::make_shared<RecordingUi>();
+  auto task = std::make_shared<CDownloadTask>(9, false);
+  auto end = std::make_shared<WorkerEnd>();
   std::thread thread;
   std::string error;
-  ASSERT_TRUE(StartDownloadThread(&task, &thread, &error));
+  ASSERT_TRUE(StartDownloadThread(task, ui, end, &thread, &error));
+  ASSERT_TRUE(end->WaitFor(std::chrono::seconds(20)));
+  // Ended: the thread holds neither any more.
+  EXPECT_EQ(task.use_count(), 1);
+  EXPECT_EQ(ui.use_count(), 1);
   thread.join();
-  EXPECT_EQ(ui.events.back(), "finished");
+  EXPECT_EQ(ui->events.back(), "finished");
 }
 
 TEST(StartDownloadThreadTest, ThreadThatCannotStartSaysWhy) {
@@ -233,10 +237,11 @@ TEST(StartDownloadThreadTest, ThreadThatCannotStartSaysWhy) {
   ASSERT_EQ(pthread_attr_init(&huge), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 46), 0);
   ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
-  CDownloadTask task(kUnsettled, false);
+  auto task = std::make_shared<CDownloadTask>(kUnsettled, false);
   std::thread thread;
   std::string error;
-  const bool started = StartDownloadThread(&task, &thread, &error);
+  const bool started = StartDownloadThread(task, std::make_shared<RecordingUi>(),
+                                           std::make_shared<WorkerEnd>(), &thread, &error);
   ASSERT_EQ(pthread_setattr_default_np(&old), 0);
   pthread_attr_destroy(&huge);
   pthread_attr_destroy(&old);
