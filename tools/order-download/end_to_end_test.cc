@@ -322,9 +322,20 @@ TEST_F(EndToEndTest, WorkerBoxesAndTheRunningDialogTakeInput) {
     EXPECT_TRUE(dlg.busy());
     ClickThroughWindow(dlg.Control(IDC_REFUNDS));
     EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_REFUNDS)->isChecked());
-    // Return answers it, and the dialog is idle again.
-    KeyThroughWindow(box, Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return !dlg.busy(); })) << "the box took no input";
+    // Return answers it, also while a box of the dialog's own asks; the
+    // dialog is idle again.
+    bool asked = false;
+    WhenModal<QMessageBox>([&](QMessageBox* ask) {
+      asked = true;
+      EXPECT_EQ(ask->text(), QStringLiteral("下载未完成，您确认要退出吗？"));
+      KeyThroughWindow(box, Qt::Key_Return);
+      EXPECT_TRUE(WaitFor([&] { return !dlg.busy(); })) << "the box took no input";
+      KeyThroughWindow(ask, Qt::Key_Escape);
+    });
+    ClickThroughWindow(dlg.Control(2));
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(dlg.busy());
+    EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.Item<QPushButton>(1)->isEnabled());
     EXPECT_EQ(ReadFile(dataDir_ + "/未结帐定单" + GetTodayString() + ".txt"),
               ExpectedUnsettled(*server_).data);
