@@ -72,6 +72,7 @@ MessageBoxSeen AnswerMessageBox(const std::function<void()>& action, const QStri
                       seen.shown = true;
                       seen.title = box->windowTitle();
                       seen.text = box->text();
+                      for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
                       if (!png.isEmpty()) SaveScreenshot(box, png);
                       box->button(QMessageBox::Ok)->click();
                     });

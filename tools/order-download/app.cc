@@ -1,24 +1,14 @@
 #include "tools/order-download/app.h"
 
+#include <cstdio>
+
 #include "download_dlg.h"
 #include "login_dlg.h"
 #include "melvane.h"
 
 namespace halvet {
 
-namespace {
-
-// Logs off when it goes, after everything declared later has gone, the
-// download dialog and its worker included. Its status is not looked at:
-// nobody may be logged on.
-struct LogoutOnExit {
-  ~LogoutOnExit() { Logout(); }
-};
-
-}  // namespace
-
 bool CHalvetApp::InitInstance() {
-  const LogoutOnExit logout;
   // Made first: it reads the configuration before the logon dialog shows.
   CDownloadDlg download(m_boxes);
   bool loggedOn = false;
@@ -27,6 +17,15 @@ bool CHalvetApp::InitInstance() {
     loggedOn = login.exec() == QDialog::Accepted;
   }
   if (loggedOn) download.exec();
+  // The library's calls must not overlap: log off only once no worker is
+  // inside one, also after a cancelled logon.
+  m_leftWorker = download.EndWorker(kWorkerWait);
+  if (m_leftWorker == nullptr) {
+    Logout();
+  } else {
+    std::fputs("Halvet: the download still waits for the bank; ending without logging off\n",
+               stderr);
+  }
   return false;
 }
 

@@ -81,7 +81,13 @@ CDownloadDlg::CDownloadDlg(BoxPresenter& boxes, QWidget* parent)
   OnInitDialog();
 }
 
-CDownloadDlg::~CDownloadDlg() { StopDownload(); }
+int CDownloadDlg::exec() {
+  // Blocks the dialog's own chain of windows only.
+  setWindowModality(Qt::WindowModal);
+  return ResourceDialog::exec();
+}
+
+CDownloadDlg::~CDownloadDlg() { EndWorker(kWorkerWait); }
 
 void CDownloadDlg::OnInitDialog() {
   m_form.m_nKind = kSettledByTradeDate;
@@ -168,10 +174,18 @@ void CDownloadDlg::OnOK() {
 }
 
 void CDownloadDlg::BeginBusy() {
+  // The wait cursor shows everywhere but over the two buttons that still
+  // work, also over the controls that choose a cursor of their own (the
+  // edits' I-beam).
   setCursor(Qt::WaitCursor);
-  // The wait cursor shows everywhere but over the two buttons that still work.
-  Control(2)->setCursor(Qt::ArrowCursor);
-  Control(IDC_HELP_BUTTON)->setCursor(Qt::ArrowCursor);
+  for (QWidget* w : Controls()) {
+    if (w == Control(2) || w == Control(IDC_HELP_BUTTON)) {
+      w->setCursor(Qt::ArrowCursor);
+    } else if (w->testAttribute(Qt::WA_SetCursor)) {
+      m_ownCursors.emplace_back(w, w->cursor());
+      w->setCursor(Qt::WaitCursor);
+    }
+  }
   m_bBusy = true;
   SetStatusText(QString::fromUtf8(texts::kDownloading));
   m_btnDownload->setEnabled(false);
@@ -181,19 +195,23 @@ void CDownloadDlg::EndBusy() {
   SetStatusText(QString());
   m_btnDownload->setEnabled(true);
   m_bBusy = false;
+  for (const auto& [w, cursor] : m_ownCursors) w->setCursor(cursor);
+  m_ownCursors.clear();
   unsetCursor();
 }
 
 bool CDownloadDlg::StartDownloadThread(std::unique_ptr<CDownloadTask> task) {
   const unsigned serial = ++m_taskSerial;
-  auto bridge = std::make_unique<TaskUiBridge>(
+  auto bridge = std::make_shared<TaskUiBridge>(
       this, m_boxes, [this](const QString& text) { SetStatusText(text); },
       [this, serial] { OnTaskFinished(serial); });
-  task->SetUi(bridge.get());
+  std::shared_ptr<CDownloadTask> shared = std::move(task);
+  auto end = std::make_shared<WorkerEnd>();
   std::thread worker;
-  if (!halvet::StartDownloadThread(task.get(), &worker, &m_form.m_strError)) return false;
-  m_pTask = std::move(task);
+  if (!halvet::StartDownloadThread(shared, bridge, end, &worker, &m_form.m_strError)) return false;
+  m_pTask = std::move(shared);
   m_pBridge = std::move(bridge);
+  m_workerEnd = std::move(end);
   m_worker = std::move(worker);
   return true;
 }
@@ -201,9 +219,11 @@ bool CDownloadDlg::StartDownloadThread(std::unique_ptr<CDownloadTask> task) {
 void CDownloadDlg::OnTaskFinished(unsigned serial) {
   // A stopped download was already waited for and cleared.
   if (serial != m_taskSerial || !m_worker.joinable()) return;
+  // The worker has shown its last box; only its return is left.
   m_worker.join();
   m_pTask.reset();
   m_pBridge.reset();
+  m_workerEnd.reset();
   EndBusy();
 }
 
@@ -211,10 +231,23 @@ void CDownloadDlg::StopDownload() {
   if (!m_worker.joinable()) return;
   m_pTask->RequestStop();
   m_pBridge->Stop();
-  m_worker.join();
+  if (m_bBusy) EndBusy();
+}
+
+std::shared_ptr<WorkerEnd> CDownloadDlg::EndWorker(std::chrono::milliseconds wait) {
+  if (!m_worker.joinable()) return nullptr;
+  StopDownload();
+  std::shared_ptr<WorkerEnd> end = std::move(m_workerEnd);
   m_pTask.reset();
   m_pBridge.reset();
-  EndBusy();
+  if (end->WaitFor(wait)) {
+    m_worker.join();
+    return nullptr;
+  }
+  // Stuck in a call that may never return: the thread keeps what it uses
+  // and, after Stop, reaches nothing of the dialog.
+  m_worker.detach();
+  return end;
 }
 
 void CDownloadDlg::reject() { OnCancel(); }

@@ -1,13 +1,20 @@
 // The download dialog: the kind of download, its dates, the keep-serial box;
 // "下载订单" checks the input, asks for the directory and hands a task to a
 // worker thread. One download runs at a time; closing while one runs stops
-// it after the library call in flight and waits for it.
+// it after the library call in flight and ends the dialog at once, the
+// worker being waited for afterwards (EndWorker). The dialog blocks only its
+// own windows, so that the worker's boxes, which have no owner, stay usable
+// while it runs.
 #ifndef TOOLS_ORDER_DOWNLOAD_DOWNLOAD_DLG_H_
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_DLG_H_
 
+#include <QCursor>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tools/common/dialog_template.h"
 #include "tools/order-download/box_presenter.h"
@@ -37,14 +44,22 @@ enum {
   IDC_HELP_BUTTON = 3,
 };
 
+// How long the end of the dialog waits for a stopped worker's library call in
+// flight before the worker is left running.
+constexpr std::chrono::milliseconds kWorkerWait{3000};
+
 class CDownloadDlg : public tools::ResourceDialog {
   Q_OBJECT
 
  public:
   // Reads the configuration file.
   explicit CDownloadDlg(BoxPresenter& boxes, QWidget* parent = nullptr);
-  // Stops a download that still runs and waits for it.
+  // Ends a worker that still runs as EndWorker does.
   ~CDownloadDlg() override;
+
+  // Runs the dialog modally to its own windows only: the worker's boxes,
+  // owned by no window, take input while it runs.
+  int exec() override;
 
   // Esc, the close box and "关  闭".
   void reject() override;
@@ -52,9 +67,15 @@ class CDownloadDlg : public tools::ResourceDialog {
   const DownloadForm& form() const { return m_form; }
   bool busy() const { return m_bBusy; }
 
-  // Stops a running download after the library call in flight and waits for
-  // its thread; returns at once when none runs.
+  // Stops a running download after the library call in flight, closing its
+  // box, and makes the dialog idle; returns at once, without waiting for the
+  // worker.
   void StopDownload();
+
+  // Stops a running download and waits at most wait for its worker to end.
+  // Returns the end of a worker still inside a library call after that,
+  // left running on its own; null when no worker runs any more.
+  std::shared_ptr<WorkerEnd> EndWorker(std::chrono::milliseconds wait);
 
  signals:
   // Every text the status line shows, in order.
@@ -77,9 +98,14 @@ class CDownloadDlg : public tools::ResourceDialog {
   BoxPresenter& m_boxes;
   DownloadForm m_form;
   bool m_bBusy = false;
-  std::unique_ptr<CDownloadTask> m_pTask;
-  std::unique_ptr<TaskUiBridge> m_pBridge;
+  // The latest download's task, its bridge to the dialog and its thread,
+  // until the thread is joined or left running.
+  std::shared_ptr<CDownloadTask> m_pTask;
+  std::shared_ptr<TaskUiBridge> m_pBridge;
+  std::shared_ptr<WorkerEnd> m_workerEnd;
   std::thread m_worker;
+  // Controls whose own cursor the wait cursor replaces while busy.
+  std::vector<std::pair<QWidget*, QCursor>> m_ownCursors;
   unsigned m_taskSerial = 0;
   QPushButton* m_btnDownload;
   QLabel* m_status;

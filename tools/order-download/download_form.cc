@@ -1,13 +1,13 @@
 #include "tools/order-download/download_form.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "input_checks.h"
 #include "tools/order-download/texts.h"
@@ -20,6 +20,18 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Closes a file descriptor when it goes.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { close(fd_); }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Replaces the configuration file with "DataRoot=" and dir, no line end.
 bool WriteConfig(const std::string& dir) {
   std::FILE* file = std::fopen(kConfigFile, "wb");
@@ -27,6 +39,53 @@ bool WriteConfig(const std::string& dir) {
   const std::string line = "DataRoot=" + dir;
   const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
   return std::fclose(file) == 0 && written;
+}
+
+// The first non-empty line of the regular file at path, its line end and a
+// carriage return before it dropped, read within kMaxConfigBytes; or an empty
+// line for a file without one. False when the file is missing, is no regular
+// file (a directory, a FIFO, a device) or cannot be read, or when the line
+// does not end within the bound.
+bool ReadFirstLine(const char* path, std::string* line) {
+  // Opened without waiting, so that a FIFO cannot block; fstat then refuses it.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const UniqueFd closer(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string text;
+  text.resize(kMaxConfigBytes);
+  size_t got = 0;
+  bool atEnd = false;
+  while (got < text.size()) {
+    const ssize_t n = read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      atEnd = true;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  text.resize(got);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = text.find('\n', pos);
+    // A last line without a line end counts only when the whole file was read.
+    if (end == std::string::npos && !atEnd) return false;
+    const size_t stop = end == std::string::npos ? text.size() : end;
+    std::string_view candidate(text.data() + pos, stop - pos);
+    if (!candidate.empty() && candidate.back() == '\r') candidate.remove_suffix(1);
+    if (!candidate.empty()) {
+      line->assign(candidate);
+      return true;
+    }
+    pos = stop + 1;
+  }
+  // Only empty lines, and the file ended within the bound.
+  if (!atEnd) return false;
+  line->clear();
+  return true;
 }
 
 }  // namespace
@@ -77,19 +136,8 @@ bool DownloadForm::ValidateInput() {
 
 void DownloadForm::LoadConfig() {
   m_strDataRoot = DefaultDataRoot();
-  std::ifstream in(kConfigFile, std::ios::binary);
-  if (!in) return;
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string line;
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    line = content.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    pos = end + 1;
-    if (!line.empty()) break;
-  }
+  if (!ReadFirstLine(kConfigFile, &line)) return;
   line = TrimSpace(line);
   if (line.empty()) return;
   // The value is all that follows the first "=", so a directory holding "="

@@ -1,11 +1,15 @@
 #include "tools/order-download/download_form.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <vector>
 
@@ -117,6 +121,55 @@ TEST_F(ConfigTest, LoadConfig) {
     form.LoadConfig();
     EXPECT_EQ(form.m_strDataRoot, c.root);
   }
+}
+
+// What is no readable configuration leaves the default, and the reading
+// neither blocks nor reads more than its bound.
+TEST_F(ConfigTest, UnreadableConfigurationLeavesTheDefault) {
+  const std::string longLine = "DataRoot=/srv/" + std::string(kMaxConfigBytes, 'x') + "\n";
+  const std::string emptyLines(kMaxConfigBytes, '\n');
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* root;
+  } const cases[] = {
+      {"a directory", [] { std::filesystem::create_directory(kConfigFile); }, "/home/merchant9"},
+      {"a link to an endless device",
+       [] { std::filesystem::create_symlink("/dev/zero", kConfigFile); }, "/home/merchant9"},
+      {"a FIFO nobody writes to", [] { ASSERT_EQ(mkfifo(kConfigFile, 0600), 0); },
+       "/home/merchant9"},
+      {"a first line longer than the bound", [&] { WriteConfig(longLine); }, "/home/merchant9"},
+      {"empty lines up to the bound", [&] { WriteConfig(emptyLines + "DataRoot=/srv\n"); },
+       "/home/merchant9"},
+      // Only the first line needs to end within the bound.
+      {"a short first line of a big file",
+       [&] { WriteConfig("DataRoot=/srv/orders\r\n" + longLine + longLine); }, "/srv/orders"},
+      {"a last line without its end just within the bound",
+       [&] { WriteConfig("\n" + std::string(kMaxConfigBytes - 2, 'y')); },
+       nullptr},  // the whole line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(kConfigFile);
+    c.make();
+    // On a thread, so that a reading that blocks fails the test rather than
+    // hanging it.
+    auto read = std::async(std::launch::async, [] {
+      DownloadForm form;
+      form.LoadConfig();
+      return form.m_strDataRoot;
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the reading blocks";
+      // Let the blocked reading go.
+      const int fd = open(kConfigFile, O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+      read.wait();
+      continue;
+    }
+    EXPECT_EQ(read.get(), c.root != nullptr ? c.root : std::string(kMaxConfigBytes - 2, 'y'));
+  }
+  std::filesystem::remove_all(kConfigFile);
 }
 
 TEST_F(ConfigTest, CheckDataDirectoryCreatesOnYes) {

@@ -40,6 +40,8 @@ class ResultText {
 
 }  // namespace
 
+std::string PageProgress::Text() const { return Fill(texts::kDownloaded, std::to_string(count_)); }
+
 std::string ApplicationTitle() {
   std::string name = program_invocation_short_name;
   const size_t dot = name.rfind('.');
@@ -104,9 +106,9 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
   const std::string settle = tools::Utf8ToGbk(m_strSettle);
   std::string store;
   PageReset();
-  int n = 0;
+  PageProgress progress;
   while (HasNextPage() != 0) {
-    SetStatus(Fill(texts::kDownloaded, std::to_string(n)));
+    SetStatus(progress.Text());
     ResultText page;
     int status;
     if (bySettleDate) {
@@ -119,7 +121,7 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
     }
     if (status == 0) {
       store += page.view();
-      n += kPageSize;
+      progress.PageReceived();
     } else {
       m_strError = LibraryMessage(status);
       const Box retry{Fill(texts::kPageFailed, m_strError), ApplicationTitle(),
@@ -196,11 +198,32 @@ int DownloadThreadProc(CDownloadTask* task) {
   return 0;
 }
 
-bool StartDownloadThread(CDownloadTask* task, std::thread* thread, std::string* error) {
+void WorkerEnd::Set() {
+  std::lock_guard<std::mutex> lock(mu_);
+  ended_ = true;
+  cv_.notify_all();
+}
+
+bool WorkerEnd::WaitFor(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return cv_.wait_for(lock, timeout, [this] { return ended_; });
+}
+
+bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
+                         std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
+  task->SetUi(ui.get());
   try {
-    *thread = std::thread(DownloadThreadProc, task);
+    *thread = std::thread([task, ui, end]() mutable {
+      DownloadThreadProc(task.get());
+      // Whoever waits for the end may then count on nothing of the task
+      // being in use.
+      task.reset();
+      ui.reset();
+      end->Set();
+    });
     return true;
   } catch (const std::system_error& e) {
+    task->SetUi(nullptr);
     *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
     return false;
   }

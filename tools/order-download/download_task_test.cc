@@ -195,15 +195,39 @@ TEST_F(DownloadTaskTest, StoppedDownloadShowsNoBox) {
   EXPECT_EQ(server_->Requests("DirectQuerySettledOrderByPage").size(), 1u);
 }
 
-TEST(StartDownloadThreadTest, ThreadRunsTheTask) {
-  RecordingUi ui;
-  CDownloadTask task(9, false);
-  task.SetUi(&ui);
+TEST(PageProgressTest, CountsPastTheRangeOfAnInt) {
+  const struct {
+    std::int64_t start;
+    int pages;
+    const char* text;
+  } cases[] = {
+      {0, 0, "已经下载：0"},
+      {0, 2, "已经下载：800"},
+      // The last count an int holds, then the pages after it.
+      {2147483600, 0, "已经下载：2147483600"},
+      {2147483600, 1, "已经下载：2147484000"},
+      {2147483600, 3, "已经下载：2147484800"},
+  };
+  for (const auto& c : cases) {
+    PageProgress progress(c.start);
+    for (int i = 0; i < c.pages; ++i) progress.PageReceived();
+    EXPECT_EQ(progress.Text(), c.text) << c.start << " + " << c.pages;
+  }
+}
+
+TEST(StartDownloadThreadTest, ThreadRunsTheTaskThenLetsGoOfIt) {
+  auto ui = std::make_shared<RecordingUi>();
+  auto task = std::make_shared<CDownloadTask>(9, false);
+  auto end = std::make_shared<WorkerEnd>();
   std::thread thread;
   std::string error;
-  ASSERT_TRUE(StartDownloadThread(&task, &thread, &error));
+  ASSERT_TRUE(StartDownloadThread(task, ui, end, &thread, &error));
+  ASSERT_TRUE(end->WaitFor(std::chrono::seconds(20)));
+  // Ended: the thread holds neither any more.
+  EXPECT_EQ(task.use_count(), 1);
+  EXPECT_EQ(ui.use_count(), 1);
   thread.join();
-  EXPECT_EQ(ui.events.back(), "finished");
+  EXPECT_EQ(ui->events.back(), "finished");
 }
 
 TEST(StartDownloadThreadTest, ThreadThatCannotStartSaysWhy) {
@@ -213,10 +237,11 @@ TEST(StartDownloadThreadTest, ThreadThatCannotStartSaysWhy) {
   ASSERT_EQ(pthread_attr_init(&huge), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 46), 0);
   ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
-  CDownloadTask task(kUnsettled, false);
+  auto task = std::make_shared<CDownloadTask>(kUnsettled, false);
   std::thread thread;
   std::string error;
-  const bool started = StartDownloadThread(&task, &thread, &error);
+  const bool started = StartDownloadThread(task, std::make_shared<RecordingUi>(),
+                                           std::make_shared<WorkerEnd>(), &thread, &error);
   ASSERT_EQ(pthread_setattr_default_np(&old), 0);
   pthread_attr_destroy(&huge);
   pthread_attr_destroy(&old);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -44,6 +45,34 @@ std::string UnsettledHeader(const std::string& today) {
 std::string RefundHeader(const std::string& begin, const std::string& end) {
   return "\xcd\xcb\xbf\xee\xc8\xd5\xc6\xda\xd4\xda" + begin + " - " + end +
          "\xb5\xc4\xcd\xb3\xbc\xc6\r\n\r\n";
+}
+
+// Input as the window system delivers it, so that Qt's modality decides
+// whether a window takes it.
+void ClickThroughWindow(QWidget* w) {
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->mapTo(top, w->rect().center()));
+}
+void KeyThroughWindow(QWidget* top, Qt::Key key) { QTest::keyClick(top->windowHandle(), key); }
+void TypeThroughWindow(QWidget* edit, const QString& text) {
+  ClickThroughWindow(edit);
+  for (const QChar c : text) {
+    QTest::keyClick(edit->window()->windowHandle(), c.toLatin1());
+  }
+}
+
+// The box owned by no window that is shown, or null; waits for it.
+QMessageBox* OwnerlessBox() {
+  QMessageBox* found = nullptr;
+  WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box != nullptr && box->isVisible() && box->parentWidget() == nullptr) found = box;
+    }
+    return found != nullptr;
+  });
+  return found;
 }
 
 class EndToEndTest : public BankServerTest {
@@ -166,6 +195,7 @@ TEST_F(EndToEndTest, EachKindDownloadsIntoItsFiles) {
     EXPECT_EQ(ReadFile(dataDir_ + c.summary), c.header + c.expected.summary);
     EXPECT_TRUE(dlg.Item<QPushButton>(1)->isEnabled());
     EXPECT_EQ(dlg.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(dlg.Control(IDC_REFUND_END)->cursor().shape(), Qt::IBeamCursor);
   }
   // The directory is remembered once, and kept as it was chosen.
   EXPECT_EQ(ReadFile("SysConfig.txt"), "DataRoot=" + dataDir_);
@@ -254,6 +284,153 @@ TEST_F(EndToEndTest, MissingDirectoryCreatedOrDownloadStops) {
   EXPECT_EQ(dlg.form().m_strDataRoot, dataDir_ + "/new");
 }
 
+// The real boxes while the dialog runs exec(), every input sent through the
+// window system: the worker's boxes take it, and so does the dialog while
+// one is shown; one download after another.
+TEST_F(EndToEndTest, WorkerBoxesAndTheRunningDialogTakeInput) {
+  AddSettledOrders(*server_, 500);
+  AddUnsettledOrders(*server_, 3);
+  LogOn();
+  QtBoxPresenter boxes;
+  CDownloadDlg dlg(boxes);
+  // Chooses the kind (and types the first date) and the directory, and
+  // presses "下载订单".
+  const auto start = [&](int radio, const QString& first, const QString& second) {
+    ClickThroughWindow(dlg.Control(radio));
+    for (int id : {IDC_BEGIN_DATE, IDC_END_DATE, IDC_SETTLE_DATE}) dlg.Item<QLineEdit>(id)->clear();
+    if (!first.isEmpty()) {
+      TypeThroughWindow(dlg.Control(radio == IDC_BY_SETTLE_DATE ? IDC_SETTLE_DATE : IDC_BEGIN_DATE),
+                        first);
+    }
+    if (!second.isEmpty()) TypeThroughWindow(dlg.Control(IDC_END_DATE), second);
+    WhenModal<CSelectDirDlg>([this](CSelectDirDlg* select) {
+      select->Item<QLineEdit>(IDC_DIRECTORY)->setText(QString::fromStdString(dataDir_));
+      KeyThroughWindow(select, Qt::Key_Return);
+    });
+    ClickThroughWindow(dlg.Control(1));
+  };
+  bool ran = false;
+  WhenModal<CDownloadDlg>([&](CDownloadDlg*) {
+    ran = true;
+    // The success box: the dialog takes input while it is shown.
+    start(IDC_UNSETTLED, {}, {});
+    QMessageBox* box = OwnerlessBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString::fromStdString("下载成功！\n数据文件保存在：" + dataDir_));
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    SaveScreenshot(box, QStringLiteral("box-downloaded"));
+    EXPECT_TRUE(dlg.busy());
+    ClickThroughWindow(dlg.Control(IDC_REFUNDS));
+    EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_REFUNDS)->isChecked());
+    // Return answers it, also while a box of the dialog's own asks; the
+    // dialog is idle again.
+    bool asked = false;
+    WhenModal<QMessageBox>([&](QMessageBox* ask) {
+      asked = true;
+      EXPECT_EQ(ask->text(), QStringLiteral("下载未完成，您确认要退出吗？"));
+      KeyThroughWindow(box, Qt::Key_Return);
+      EXPECT_TRUE(WaitFor([&] { return !dlg.busy(); })) << "the box took no input";
+      KeyThroughWindow(ask, Qt::Key_Escape);
+    });
+    ClickThroughWindow(dlg.Control(2));
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(dlg.busy());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.Item<QPushButton>(1)->isEnabled());
+    EXPECT_EQ(ReadFile(dataDir_ + "/未结帐定单" + GetTodayString() + ".txt"),
+              ExpectedUnsettled(*server_).data);
+
+    // A second download, whose first page fails: Retry is chosen.
+    server_->Script("DirectQuerySettledOrderByPage", {"", 500});
+    start(IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"));
+    box = OwnerlessBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->button(QMessageBox::Retry)->text(), QStringLiteral("重试(&R)"));
+    SaveScreenshot(box, QStringLiteral("box-page-failed"));
+    ClickThroughWindow(box->button(QMessageBox::Retry));
+    ASSERT_TRUE(WaitFor([&] {
+      QMessageBox* next = OwnerlessBox();
+      return next != nullptr && next->text().startsWith(QStringLiteral("下载成功"));
+    }));
+    KeyThroughWindow(OwnerlessBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !dlg.busy(); }));
+    EXPECT_EQ(server_->Requests("DirectQuerySettledOrderByPage").size(), 3u);
+    EXPECT_EQ(ReadFile(dataDir_ + "/已结帐交易按交易日20240301_20240331.txt"),
+              ExpectedSettled(*server_, false, false, "20240301", "20240331").data);
+
+    // No records: the no-data box, dismissed with Esc.
+    start(IDC_BY_SETTLE_DATE, QStringLiteral("20240101"), {});
+    box = OwnerlessBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("无结帐订单数据!"));
+    SaveScreenshot(box, QStringLiteral("box-no-data"));
+    KeyThroughWindow(box, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !dlg.busy(); }));
+
+    // Closing asks in a box owned by the dialog; Return answers Yes.
+    WhenModal<QMessageBox>([](QMessageBox* ask) {
+      EXPECT_EQ(ask->text(), QStringLiteral("您确认要退出吗？"));
+      KeyThroughWindow(ask, Qt::Key_Return);
+    });
+    ClickThroughWindow(dlg.Control(2));
+  });
+  EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(dlg.EndWorker(kWorkerWait) == nullptr);
+}
+
+// The boxes a logon and the directory show, pictured as the program shows
+// them and answered through the window system.
+TEST_F(EndToEndTest, LogonAndDirectoryBoxesAsShown) {
+  QtBoxPresenter boxes;
+  {
+    CLoginDlg login(boxes);
+    login.show();
+    QTest::keyClicks(login.Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
+    QTest::keyClicks(login.Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
+    QTest::keyClicks(login.Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("1"));
+    bool shown = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      shown = true;
+      EXPECT_EQ(box->text(), QStringLiteral("登录失败：\nLogin failed: 商户号或密码错误"));
+      EXPECT_EQ(box->icon(), QMessageBox::Critical);
+      SaveScreenshot(box, QStringLiteral("box-logon-failed"));
+      KeyThroughWindow(box, Qt::Key_Return);
+    });
+    ClickThroughWindow(login.Control(IDC_LOGIN));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(login.Item<QPushButton>(IDC_LOGIN)->isEnabled());
+  }
+
+  CDownloadDlg dlg(boxes);
+  dlg.show();
+  ClickThroughWindow(dlg.Control(IDC_UNSETTLED));
+  // Its parent is missing: the question, Yes, then the failure.
+  const std::string missing = workDir_ + "/missing/orders";
+  WhenModal<CSelectDirDlg>([&](CSelectDirDlg* select) {
+    select->Item<QLineEdit>(IDC_DIRECTORY)->setText(QString::fromStdString(missing));
+    KeyThroughWindow(select, Qt::Key_Return);
+  });
+  std::vector<QString> texts;
+  WhenModal<QMessageBox>([&](QMessageBox* ask) {
+    texts.push_back(ask->text());
+    EXPECT_EQ(ask->button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    SaveScreenshot(ask, QStringLiteral("box-create-directory"));
+    WhenModal<QMessageBox>([&](QMessageBox* failed) {
+      texts.push_back(failed->text());
+      SaveScreenshot(failed, QStringLiteral("box-create-directory-failed"));
+      KeyThroughWindow(failed, Qt::Key_Return);
+    });
+    KeyThroughWindow(ask, Qt::Key_Return);
+  });
+  ClickThroughWindow(dlg.Control(1));
+  const std::vector<QString> expected = {QStringLiteral("您指定的目录不存在，是否创建该目录？"),
+                                         QStringLiteral("创建目录失败，请指定一个合法的目录名！")};
+  EXPECT_EQ(texts, expected);
+  EXPECT_FALSE(dlg.busy());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 // The whole program: logon, a download closed while a page is in flight.
 TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
   AddSettledOrders(*server_, 10);
@@ -280,8 +457,14 @@ TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
           WaitFor([&] { return server_->Requests("DirectQuerySettledOrderByPage").size() == 1; }));
       EXPECT_TRUE(dlg->busy());
       SaveScreenshot(dlg, QStringLiteral("download-busy"));
+      // The wait cursor everywhere but over the two buttons that still work,
+      // the edits included.
       EXPECT_EQ(dlg->cursor().shape(), Qt::WaitCursor);
-      EXPECT_EQ(dlg->Control(2)->cursor().shape(), Qt::ArrowCursor);
+      for (QWidget* w : dlg->Controls()) {
+        const bool works = w == dlg->Control(2) || w == dlg->Control(IDC_HELP_BUTTON);
+        EXPECT_EQ(w->cursor().shape(), works ? Qt::ArrowCursor : Qt::WaitCursor)
+            << w->objectName().toStdString();
+      }
       // No second download, whatever the key or button.
       QTest::keyClick(dlg, Qt::Key_Return);
       QTest::keyClick(dlg, Qt::Key_Enter);
@@ -310,6 +493,51 @@ TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
                           std::filesystem::directory_iterator()),
             0);
   EXPECT_EQ(Logout(), 3);  // logged off already
+}
+
+// A page that never comes: the dialog ends at once on Yes and the program
+// within a few seconds, without logging off, as the library is still busy
+// with the worker's call.
+TEST_F(EndToEndTest, ClosingDuringAStalledPageEndsWithoutTheWorker) {
+  AddSettledOrders(*server_, 10);
+  // Far longer than the program waits for it.
+  const auto stall = kWorkerWait * 4;
+  server_->Script("DirectQuerySettledOrderByPage", {"", 200, stall});
+  boxes_.answer = [](const Box& box) {
+    return box.buttons == BoxButtons::kYesNo ? BoxAnswer::kYes : BoxAnswer::kOk;
+  };
+  bool closed = false;
+  WhenModal<CLoginDlg>([&](CLoginDlg* login) {
+    QTest::keyClicks(login->Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
+    QTest::keyClicks(login->Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
+    QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("888888"));
+    WhenModal<CDownloadDlg>([&](CDownloadDlg* dlg) {
+      StartDownload(*dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"),
+                    false, dataDir_);
+      ASSERT_TRUE(
+          WaitFor([&] { return server_->Requests("DirectQuerySettledOrderByPage").size() == 1; }));
+      KeyThroughWindow(dlg, Qt::Key_Escape);
+      // Gone at once, idle, not frozen on the call in flight.
+      EXPECT_FALSE(dlg->isVisible());
+      EXPECT_FALSE(dlg->busy());
+      closed = true;
+    });
+    QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
+  });
+  CHalvetApp app(boxes_);
+  EXPECT_FALSE(app.InitInstance());
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"下载未完成，您确认要退出吗？"});
+  // Left running, and no logoff overlapped its call.
+  ASSERT_NE(app.leftWorker(), nullptr);
+  EXPECT_TRUE(server_->Requests("DirectExit").empty());
+  // Once the page comes the worker ends, with no file and no box; the test's
+  // logoff then follows its call.
+  ASSERT_TRUE(app.leftWorker()->WaitFor(stall + std::chrono::seconds(60)));
+  EXPECT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir_),
+                          std::filesystem::directory_iterator()),
+            0);
 }
 
 TEST_F(EndToEndTest, ClosingWhileTheResultBoxIsOpen) {

@@ -59,6 +59,8 @@ const tools::DialogTemplate& Template() {
 }  // namespace
 
 CHelpDlg::CHelpDlg(QWidget* parent) : ResourceDialog(Template(), parent) {
+  // Blocks the download dialog only, not the worker's boxes.
+  setWindowModality(Qt::WindowModal);
   // The button is not IDOK and still ends the dialog as OK does.
   connect(Item<QPushButton>(IDC_HELP_OK), &QPushButton::clicked, this, &CHelpDlg::accept);
 }

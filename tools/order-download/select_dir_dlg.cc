@@ -54,6 +54,8 @@ QString DroppedDirectory(const QString& path) {
 }
 
 CSelectDirDlg::CSelectDirDlg(QWidget* parent) : ResourceDialog(Template(), parent) {
+  // Blocks the download dialog only, not the worker's boxes.
+  setWindowModality(Qt::WindowModal);
   setAcceptDrops(true);
   // Files dropped on the edit are the dialog's too.
   Item<QLineEdit>(IDC_DIRECTORY)->setAcceptDrops(false);

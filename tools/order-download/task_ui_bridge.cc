@@ -14,12 +14,17 @@ TaskUiBridge::TaskUiBridge(QObject* context, BoxPresenter& boxes,
       finished_(std::move(finished)) {}
 
 void TaskUiBridge::SetStatus(const std::string& text) {
+  // Posted under the lock, so that nothing is posted once Stop has returned.
+  std::lock_guard<std::mutex> guard(mu_);
+  if (stopping_) return;
   QMetaObject::invokeMethod(
       context_, [f = setStatus_, t = QString::fromUtf8(text.c_str())] { f(t); },
       Qt::QueuedConnection);
 }
 
 void TaskUiBridge::Finished() {
+  std::lock_guard<std::mutex> guard(mu_);
+  if (stopping_) return;
   QMetaObject::invokeMethod(context_, finished_, Qt::QueuedConnection);
 }
 
@@ -29,24 +34,24 @@ BoxAnswer TaskUiBridge::ShowBox(const Box& box) {
   auto pending = std::make_shared<Pending>();
   pending->answer = DismissAnswer(box.buttons);
   pending_ = pending;
-  lock.unlock();
-
   QMetaObject::invokeMethod(
       context_,
-      [this, pending, box] {
+      [self = weak_from_this(), pending, box] {
+        // The worker may have ended and let go of the bridge meanwhile.
+        const std::shared_ptr<TaskUiBridge> bridge = self.lock();
+        if (!bridge) return;
         {
-          std::lock_guard<std::mutex> guard(mu_);
+          std::lock_guard<std::mutex> guard(bridge->mu_);
           if (pending->done) return;  // stopped before the box could show
         }
         // The presenter may answer at once; nothing is locked meanwhile.
-        std::function<void()> dismiss =
-            boxes_.Open(box, [this, pending](BoxAnswer answer) { Resolve(pending, answer); });
-        std::lock_guard<std::mutex> guard(mu_);
+        std::function<void()> dismiss = bridge->boxes_.Open(box, [self, pending](BoxAnswer answer) {
+          if (const auto b = self.lock()) b->Resolve(pending, answer);
+        });
+        std::lock_guard<std::mutex> guard(bridge->mu_);
         pending->dismiss = std::move(dismiss);
       },
       Qt::QueuedConnection);
-
-  lock.lock();
   cv_.wait(lock, [&] { return pending->done; });
   pending_.reset();
   return pending->answer;

@@ -16,7 +16,9 @@
 
 namespace halvet {
 
-class TaskUiBridge : public TaskUi {
+// Made with std::make_shared: a box's answer reaches the bridge only while
+// it lives.
+class TaskUiBridge : public TaskUi, public std::enable_shared_from_this<TaskUiBridge> {
  public:
   // The callbacks run on context's thread, and only while context lives.
   TaskUiBridge(QObject* context, BoxPresenter& boxes, std::function<void(const QString&)> setStatus,
@@ -27,7 +29,9 @@ class TaskUiBridge : public TaskUi {
   void Finished() override;
 
   // GUI thread: closes the box the worker waits for, if any, answering it as
-  // a dismissed box, and lets no further box be shown.
+  // a dismissed box. From its return on the worker reaches nothing of the
+  // GUI: no box, status or end is shown any more, so the bridge may outlive
+  // its context.
   void Stop();
 
  private:

@@ -1,6 +1,5 @@
 #include "tools/signature-tester/brevon_dialog.h"
 
-#include <QMessageBox>
 #include <QStyle>
 
 #include "check_notice.h"
@@ -46,7 +45,6 @@ CBrevonDlg::CBrevonDlg(QWidget* parent)
 
 void CBrevonDlg::OnOK() {
   const std::string message = brevon::CheckNotice(tools::ToGbk(m_editNotice->text()));
-  QMessageBox box(QMessageBox::NoIcon, brevon::texts::kTitle, tools::FromGbk(message),
-                  QMessageBox::Ok, this);
-  box.exec();
+  m_boxes.Exec(this, {tools::FromGbk(message).toStdString(), brevon::texts::kTitle,
+                      tools::BoxButtons::kOk, tools::BoxIcon::kNone});
 }

@@ -60,6 +60,7 @@ class BrevonTest : public ::testing::Test {
         AnswerMessageBox([this] { QTest::mouseClick(dialog_.m_buttonOk, Qt::LeftButton); }, png);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, kTitle);
+    EXPECT_EQ(seen.buttons, QStringList{QString::fromUtf8("确定")});
     EXPECT_TRUE(dialog_.isVisible()) << "the button must never end the dialog";
     return seen.text;
   }

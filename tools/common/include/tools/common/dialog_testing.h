@@ -5,6 +5,7 @@
 #define TOOLS_COMMON_DIALOG_TESTING_H_
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -41,6 +42,7 @@ struct MessageBoxSeen {
   bool shown = false;
   QString title;
   QString text;
+  QStringList buttons;  // the buttons' labels, left to right
 };
 
 // Runs action, and answers the first message box it opens with OK after

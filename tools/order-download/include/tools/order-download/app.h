@@ -1,9 +1,13 @@
 // The program's flow: the logon dialog, after a logon the download dialog,
-// and a logoff on every way out.
+// and a logoff on every way out, unless a download is still stuck inside a
+// library call when the dialog has ended.
 #ifndef TOOLS_ORDER_DOWNLOAD_APP_H_
 #define TOOLS_ORDER_DOWNLOAD_APP_H_
 
+#include <memory>
+
 #include "tools/order-download/box_presenter.h"
+#include "tools/order-download/download_task.h"
 
 namespace halvet {
 
@@ -14,8 +18,13 @@ class CHalvetApp {
   // Runs the dialogs; false, as the program has no main window and ends.
   bool InitInstance();
 
+  // The end of a download worker left inside a library call, which the
+  // program must then not tear the library down under; null when none.
+  const std::shared_ptr<WorkerEnd>& leftWorker() const { return m_leftWorker; }
+
  private:
   BoxPresenter& m_boxes;
+  std::shared_ptr<WorkerEnd> m_leftWorker;
 };
 
 }  // namespace halvet

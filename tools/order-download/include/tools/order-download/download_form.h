@@ -13,6 +13,9 @@ namespace halvet {
 
 // The configuration file, in the current directory of the process.
 constexpr char kConfigFile[] = "./SysConfig.txt";
+// Bytes of the configuration file read at most: its first non-empty line must
+// end within them.
+constexpr size_t kMaxConfigBytes = 64 * 1024;
 
 // What a download fetches; the index of the dialog's checked radio button.
 enum DownloadKind {
@@ -35,8 +38,9 @@ class DownloadForm {
   // Runs the checks of the chosen kind; on false m_strError says what is wrong.
   bool ValidateInput();
 
-  // Reads the data directory from the configuration file; without a usable
-  // one it is DefaultDataRoot().
+  // Reads the data directory from the configuration file's first non-empty
+  // line; without a usable one (no regular file, unreadable, or no line end
+  // within kMaxConfigBytes) it is DefaultDataRoot().
   void LoadConfig();
 
   // Makes sure that dir (trimmed) exists, offering to create it through

@@ -7,7 +7,11 @@
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_TASK_H_
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,6 +21,19 @@ namespace halvet {
 
 // Records asked for with every page of settled orders.
 constexpr int kPageSize = 400;
+
+// The count a paged download shows: kPageSize for every page received,
+// whatever the page held. In 64 bits, as a server may page without end.
+class PageProgress {
+ public:
+  explicit PageProgress(std::int64_t count = 0) : count_(count) {}
+  void PageReceived() { count_ += kPageSize; }
+  // The status line's text for the count.
+  std::string Text() const;
+
+ private:
+  std::int64_t count_;
+};
 
 // The download dialog as the worker reaches it. Every call comes from the
 // worker thread.
@@ -84,9 +101,26 @@ class CDownloadTask {
 // The thread's entry: runs the task.
 int DownloadThreadProc(CDownloadTask* task);
 
-// Starts task on a thread of its own. On false, *error says why and no
-// thread runs.
-bool StartDownloadThread(CDownloadTask* task, std::thread* thread, std::string* error);
+// The end of a download thread, which any thread can wait for, also once the
+// thread has been left running.
+class WorkerEnd {
+ public:
+  // The thread has let go of its task and its UI.
+  void Set();
+  // True once Set has run; waits at most timeout for it.
+  bool WaitFor(std::chrono::milliseconds timeout);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool ended_ = false;
+};
+
+// Starts task on a thread of its own, with ui as the task's UI. The thread
+// keeps both until the task has run, so that it may outlive its starter; it
+// then sets end. On false, *error says why and no thread runs.
+bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
+                         std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error);
 
 }  // namespace halvet
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tools/common/box_presenter.h"
 #include "tools/common/dialog_template.h"
 
 class CBrevonDlg : public tools::ResourceDialog {
@@ -17,6 +18,9 @@ class CBrevonDlg : public tools::ResourceDialog {
 
   // Checks the field's text; never ends the dialog.
   void OnOK();
+
+ private:
+  tools::QtBoxPresenter m_boxes;
 };
 
 #endif  // TOOLS_SIGNATURE_TESTER_BREVON_DIALOG_H_

@@ -1,17 +1,18 @@
-#include "tools/order-download/box_presenter.h"
+#include "tools/common/box_presenter.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
-namespace halvet {
+namespace tools {
 
 namespace {
 
-// A box as the platform shows it: the first button is the default one.
-QMessageBox* MakeBox(QWidget* owner, const Box& box) {
+// Makes mb show box: the first button is the default one, and the buttons
+// are labelled in Chinese like the tools' texts.
+void SetUp(QMessageBox* mb, const Box& box) {
   QString text = QString::fromUtf8(box.text.c_str());
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  auto* mb = new QMessageBox(owner);
   mb->setWindowTitle(QString::fromUtf8(box.caption.c_str()));
   mb->setText(text);
   mb->setTextFormat(Qt::PlainText);
@@ -32,7 +33,6 @@ QMessageBox* MakeBox(QWidget* owner, const Box& box) {
       mb->setEscapeButton(QMessageBox::Cancel);
       break;
   }
-  // The buttons speak the boxes' language, as the system's boxes did.
   const struct {
     QMessageBox::StandardButton button;
     const char* text;
@@ -44,7 +44,6 @@ QMessageBox* MakeBox(QWidget* owner, const Box& box) {
   for (const auto& l : labels) {
     if (QAbstractButton* b = mb->button(l.button)) b->setText(QString::fromUtf8(l.text));
   }
-  return mb;
 }
 
 BoxAnswer ToAnswer(int button, BoxButtons buttons) {
@@ -67,14 +66,17 @@ BoxAnswer ToAnswer(int button, BoxButtons buttons) {
 }  // namespace
 
 BoxAnswer QtBoxPresenter::Exec(QWidget* owner, const Box& box) {
-  QMessageBox* mb = MakeBox(owner, box);
-  const int result = mb->exec();
-  delete mb;
-  return ToAnswer(result, box.buttons);
+  QMessageBox mb(owner);
+  SetUp(&mb, box);
+  // Blocks its owner's windows only, so that boxes owned by no window stay
+  // answerable.
+  if (owner != nullptr) mb.setWindowModality(Qt::WindowModal);
+  return ToAnswer(mb.exec(), box.buttons);
 }
 
 std::function<void()> QtBoxPresenter::Open(const Box& box, std::function<void(BoxAnswer)> done) {
-  QMessageBox* mb = MakeBox(nullptr, box);
+  auto* mb = new QMessageBox();
+  SetUp(mb, box);
   mb->setAttribute(Qt::WA_DeleteOnClose);
   mb->setWindowModality(Qt::NonModal);
   const BoxButtons buttons = box.buttons;
@@ -89,4 +91,4 @@ std::function<void()> QtBoxPresenter::Open(const Box& box, std::function<void(Bo
   };
 }
 
-}  // namespace halvet
+}  // namespace tools

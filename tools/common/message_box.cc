@@ -1,6 +1,6 @@
-#include "tools/order-download/message_box.h"
+#include "tools/common/message_box.h"
 
-namespace halvet {
+namespace tools {
 
 BoxAnswer DismissAnswer(BoxButtons buttons) {
   switch (buttons) {
@@ -14,4 +14,4 @@ BoxAnswer DismissAnswer(BoxButtons buttons) {
   return BoxAnswer::kOk;
 }
 
-}  // namespace halvet
+}  // namespace tools
