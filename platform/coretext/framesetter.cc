@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "utf.h"
@@ -25,19 +27,6 @@ void Configure(PangoContext* context) {
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context, FALSE);
-}
-
-// The measuring context of this thread.
-PangoContext* MeasuringContext() {
-  struct Holder {
-    Holder() : context(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
-      Configure(context);
-    }
-    ~Holder() { g_object_unref(context); }
-    PangoContext* context;
-  };
-  thread_local Holder holder;
-  return holder.context;
 }
 
 struct Units {
@@ -112,6 +101,117 @@ PangoLayout* NewLayout(PangoContext* context, const CFAttributedString& string, 
   return layout;
 }
 
+// The layouts made in one Pango context, by everything that decides them
+// (the selected text, its runs and the width), so that a text laid out again
+// (a key's title on every draw pass) is shaped once. A layout follows its
+// context's changes by itself. Layouts are handed out borrowed.
+class Layouts {
+ public:
+  explicit Layouts(PangoContext* context) : context_(context) {}
+  ~Layouts() {
+    Clear();
+    g_object_unref(context_);
+  }
+  Layouts(const Layouts&) = delete;
+  Layouts& operator=(const Layouts&) = delete;
+
+  PangoContext* context() const { return context_; }
+
+  PangoLayout* Get(const CFAttributedString& string, CFRange range, CGFloat width) {
+    std::string key = Key(string, range, width);
+    const auto found = layouts_.find(key);
+    if (found != layouts_.end()) return found->second;
+    // The texts of a keyboard's keys and labels are a few hundred at most;
+    // a larger set is started afresh rather than grown without bound.
+    if (layouts_.size() >= kKept) Clear();
+    PangoLayout* layout = NewLayout(context_, string, range, width);
+    layouts_.emplace(std::move(key), layout);
+    return layout;
+  }
+
+ private:
+  static constexpr size_t kKept = 512;
+
+  template <class T>
+  static void Append(std::string* key, const T& value) {
+    key->append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+
+  static std::string Key(const CFAttributedString& string, CFRange range, CGFloat width) {
+    const Units units = Select(string.string(), range);
+    std::string key;
+    Append(&key, units.begin);
+    Append(&key, units.end);
+    Append(&key, width);
+    for (const auto& run : string.fonts()) {
+      Append(&key, run.range);
+      const bool font = run.font != nullptr;
+      Append(&key, font);
+      if (!font) continue;
+      Append(&key, run.font->size());
+      Append(&key, run.font->name().size());
+      key.append(reinterpret_cast<const char*>(run.font->name().data()),
+                 run.font->name().size() * sizeof(char16_t));
+    }
+    key.push_back('|');
+    for (const auto& run : string.colors()) {
+      Append(&key, run.range);
+      Append(&key, run.color);
+    }
+    key.push_back('|');
+    key.append(reinterpret_cast<const char*>(string.string().data()),
+               string.string().size() * sizeof(char16_t));
+    return key;
+  }
+
+  void Clear() {
+    for (auto& entry : layouts_) g_object_unref(entry.second);
+    layouts_.clear();
+  }
+
+  PangoContext* context_;
+  std::unordered_map<std::string, PangoLayout*> layouts_;
+};
+
+// The measuring layouts of this thread.
+Layouts& Measuring() {
+  thread_local Layouts layouts([] {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    Configure(context);
+    return context;
+  }());
+  return layouts;
+}
+
+// The drawing layouts of this thread, their context set up for `cr`. The
+// context is told of a new transformation or kind of surface only when it
+// differs from the last one's, so that its layouts stay laid out while
+// texts are drawn at one scale.
+Layouts& Drawing(cairo_t* cr) {
+  struct State {
+    Layouts layouts{[] {
+      PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+      Configure(context);
+      return context;
+    }()};
+    bool set = false;
+    double xx = 0, yx = 0, xy = 0, yy = 0;
+    cairo_surface_type_t surface = CAIRO_SURFACE_TYPE_IMAGE;
+  };
+  thread_local State state;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const cairo_surface_type_t surface = cairo_surface_get_type(cairo_get_target(cr));
+  if (!state.set || m.xx != state.xx || m.yx != state.yx || m.xy != state.xy || m.yy != state.yy ||
+      surface != state.surface) {
+    pango_cairo_update_context(cr, state.layouts.context());
+    state.set = true;
+    state.xx = m.xx, state.yx = m.yx, state.xy = m.xy, state.yy = m.yy;
+    state.surface = surface;
+  }
+  return state.layouts;
+}
+
 struct Fit {
   int lines = 0;
   CGFloat width = 0;
@@ -145,10 +245,8 @@ CTFramesetterRef CTFramesetterCreateWithAttributedString(const CFAttributedStrin
 CTFrameRef CTFramesetterCreateFrame(const CTFramesetterRef& framesetter, CFRange stringRange,
                                     const CGPathRef& path) {
   if (!framesetter || !path) return nullptr;
-  PangoLayout* layout =
-      NewLayout(MeasuringContext(), framesetter->string(), stringRange, path->rect.size.width);
+  PangoLayout* layout = Measuring().Get(framesetter->string(), stringRange, path->rect.size.width);
   const Fit fit = LinesThatFit(layout, path->rect.size.height);
-  g_object_unref(layout);
   return std::make_shared<const CTFrame>(framesetter, stringRange, path->rect, fit.lines);
 }
 
@@ -162,10 +260,8 @@ void CTFrameDraw(const CTFrameRef& frame, CGContext* context) {
   cairo_scale(cr, 1, -1);
   cairo_set_source_rgba(cr, 0, 0, 0, context->state().alpha);
 
-  PangoContext* drawing = pango_cairo_create_context(cr);
-  Configure(drawing);
   PangoLayout* layout =
-      NewLayout(drawing, frame->framesetter()->string(), frame->range(), rect.size.width);
+      Drawing(cr).Get(frame->framesetter()->string(), frame->range(), rect.size.width);
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   for (int i = 0; i < frame->lineCount(); ++i) {
     PangoRectangle logical;
@@ -176,18 +272,14 @@ void CTFrameDraw(const CTFrameRef& frame, CGContext* context) {
     if (!pango_layout_iter_next_line(iter)) break;
   }
   pango_layout_iter_free(iter);
-  g_object_unref(layout);
-  g_object_unref(drawing);
   cairo_restore(cr);
 }
 
 CGSize CTFramesetterSuggestFrameSizeWithConstraints(const CTFramesetterRef& framesetter,
                                                     CFRange stringRange, CGSize constraints) {
   if (!framesetter) return CGSize{};
-  PangoLayout* layout =
-      NewLayout(MeasuringContext(), framesetter->string(), stringRange, constraints.width);
+  PangoLayout* layout = Measuring().Get(framesetter->string(), stringRange, constraints.width);
   const Fit fit = LinesThatFit(layout, constraints.height);
-  g_object_unref(layout);
   return CGSize{fit.width, fit.height};
 }
 
