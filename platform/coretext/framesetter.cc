@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "utf.h"
@@ -101,10 +106,47 @@ PangoLayout* NewLayout(PangoContext* context, const CFAttributedString& string, 
   return layout;
 }
 
+struct Fit {
+  int lines = 0;
+  CGFloat width = 0;
+  CGFloat height = 0;
+};
+
+// The lines, from the first, that fit `height` together.
+Fit LinesThatFit(PangoLayout* layout, CGFloat height) {
+  Fit fit;
+  if (pango_layout_get_character_count(layout) == 0) return fit;
+  const double limit = height * PANGO_SCALE + 1;  // a unit of slack for rounding
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    if (logical.y + logical.height > limit) break;
+    ++fit.lines;
+    fit.width = std::max(fit.width, static_cast<CGFloat>(logical.width) / PANGO_SCALE);
+    fit.height = static_cast<CGFloat>(logical.y + logical.height) / PANGO_SCALE;
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return fit;
+}
+
+// A line's start and baseline in its layout, in points.
+struct Line {
+  double x;
+  double baseline;
+};
+
+// A text laid out, and what has been read of it.
+struct Laid {
+  PangoLayout* layout;
+  std::vector<std::pair<CGFloat, Fit>> fits;  // by the height asked for
+  std::optional<std::vector<Line>> lines;
+};
+
 // The layouts made in one Pango context, by everything that decides them
 // (the selected text, its runs and the width), so that a text laid out again
-// (a key's title on every draw pass) is shaped once. A layout follows its
-// context's changes by itself. Layouts are handed out borrowed.
+// (a key's title on every draw pass) is shaped and measured once. The
+// context does not change once its first layout is made.
 class Layouts {
  public:
   explicit Layouts(PangoContext* context) : context_(context) {}
@@ -117,20 +159,47 @@ class Layouts {
 
   PangoContext* context() const { return context_; }
 
-  PangoLayout* Get(const CFAttributedString& string, CFRange range, CGFloat width) {
+  // The layout of the text; valid until the next call.
+  Laid& Get(const CFAttributedString& string, CFRange range, CGFloat width) {
     std::string key = Key(string, range, width);
-    const auto found = layouts_.find(key);
-    if (found != layouts_.end()) return found->second;
+    const auto found = laid_.find(key);
+    if (found != laid_.end()) return found->second;
     // The texts of a keyboard's keys and labels are a few hundred at most;
     // a larger set is started afresh rather than grown without bound.
-    if (layouts_.size() >= kKept) Clear();
-    PangoLayout* layout = NewLayout(context_, string, range, width);
-    layouts_.emplace(std::move(key), layout);
-    return layout;
+    if (laid_.size() >= kKept) Clear();
+    Laid laid{NewLayout(context_, string, range, width), {}, std::nullopt};
+    return laid_.emplace(std::move(key), std::move(laid)).first->second;
+  }
+
+  // The lines of the layout that fit `height`.
+  static Fit FitOf(Laid* laid, CGFloat height) {
+    for (const auto& [asked, fit] : laid->fits) {
+      if (asked == height) return fit;
+    }
+    const Fit fit = LinesThatFit(laid->layout, height);
+    if (laid->fits.size() < kKeptFits) laid->fits.emplace_back(height, fit);
+    return fit;
+  }
+
+  // Where each line of the layout starts.
+  static const std::vector<Line>& LinesOf(Laid* laid) {
+    if (laid->lines) return *laid->lines;
+    laid->lines.emplace();
+    PangoLayoutIter* iter = pango_layout_get_iter(laid->layout);
+    do {
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      laid->lines->push_back(
+          Line{static_cast<double>(logical.x) / PANGO_SCALE,
+               static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return *laid->lines;
   }
 
  private:
   static constexpr size_t kKept = 512;
+  static constexpr size_t kKeptFits = 4;
 
   template <class T>
   static void Append(std::string* key, const T& value) {
@@ -165,75 +234,50 @@ class Layouts {
   }
 
   void Clear() {
-    for (auto& entry : layouts_) g_object_unref(entry.second);
-    layouts_.clear();
+    for (auto& entry : laid_) g_object_unref(entry.second.layout);
+    laid_.clear();
   }
 
   PangoContext* context_;
-  std::unordered_map<std::string, PangoLayout*> layouts_;
+  std::unordered_map<std::string, Laid> laid_;
 };
+
+PangoContext* NewContext() {
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  Configure(context);
+  return context;
+}
 
 // The measuring layouts of this thread.
 Layouts& Measuring() {
-  thread_local Layouts layouts([] {
-    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    Configure(context);
-    return context;
-  }());
+  thread_local Layouts layouts(NewContext());
   return layouts;
 }
 
-// The drawing layouts of this thread, their context set up for `cr`. The
-// context is told of a new transformation or kind of surface only when it
-// differs from the last one's, so that its layouts stay laid out while
-// texts are drawn at one scale.
+// The drawing layouts of this thread for `cr`: one context for each
+// transformation (but for its offset) and kind of surface texts are drawn
+// with, so that its layouts stay laid out while texts are drawn the same
+// way. A handful are in use; a larger set is started afresh.
 Layouts& Drawing(cairo_t* cr) {
-  struct State {
-    Layouts layouts{[] {
-      PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-      Configure(context);
-      return context;
-    }()};
-    bool set = false;
-    double xx = 0, yx = 0, xy = 0, yy = 0;
-    cairo_surface_type_t surface = CAIRO_SURFACE_TYPE_IMAGE;
+  constexpr size_t kKeptContexts = 8;
+  struct Way {
+    double xx, yx, xy, yy;
+    cairo_surface_type_t surface;
+    bool operator<(const Way& o) const {
+      return std::tie(xx, yx, xy, yy, surface) < std::tie(o.xx, o.yx, o.xy, o.yy, o.surface);
+    }
   };
-  thread_local State state;
+  thread_local std::map<Way, std::unique_ptr<Layouts>> ways;
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const cairo_surface_type_t surface = cairo_surface_get_type(cairo_get_target(cr));
-  if (!state.set || m.xx != state.xx || m.yx != state.yx || m.xy != state.xy || m.yy != state.yy ||
-      surface != state.surface) {
-    pango_cairo_update_context(cr, state.layouts.context());
-    state.set = true;
-    state.xx = m.xx, state.yx = m.yx, state.xy = m.xy, state.yy = m.yy;
-    state.surface = surface;
-  }
-  return state.layouts;
-}
-
-struct Fit {
-  int lines = 0;
-  CGFloat width = 0;
-  CGFloat height = 0;
-};
-
-// The lines, from the first, that fit `height` together.
-Fit LinesThatFit(PangoLayout* layout, CGFloat height) {
-  Fit fit;
-  if (pango_layout_get_character_count(layout) == 0) return fit;
-  const double limit = height * PANGO_SCALE + 1;  // a unit of slack for rounding
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
-  do {
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    if (logical.y + logical.height > limit) break;
-    ++fit.lines;
-    fit.width = std::max(fit.width, static_cast<CGFloat>(logical.width) / PANGO_SCALE);
-    fit.height = static_cast<CGFloat>(logical.y + logical.height) / PANGO_SCALE;
-  } while (pango_layout_iter_next_line(iter));
-  pango_layout_iter_free(iter);
-  return fit;
+  const Way way{m.xx, m.yx, m.xy, m.yy, cairo_surface_get_type(cairo_get_target(cr))};
+  // Cairo keeps its matrices finite and invertible.
+  const auto found = ways.find(way);
+  if (found != ways.end()) return *found->second;
+  if (ways.size() >= kKeptContexts) ways.clear();
+  auto layouts = std::make_unique<Layouts>(NewContext());
+  pango_cairo_update_context(cr, layouts->context());
+  return *ways.emplace(way, std::move(layouts)).first->second;
 }
 
 }  // namespace
@@ -245,8 +289,8 @@ CTFramesetterRef CTFramesetterCreateWithAttributedString(const CFAttributedStrin
 CTFrameRef CTFramesetterCreateFrame(const CTFramesetterRef& framesetter, CFRange stringRange,
                                     const CGPathRef& path) {
   if (!framesetter || !path) return nullptr;
-  PangoLayout* layout = Measuring().Get(framesetter->string(), stringRange, path->rect.size.width);
-  const Fit fit = LinesThatFit(layout, path->rect.size.height);
+  Laid& laid = Measuring().Get(framesetter->string(), stringRange, path->rect.size.width);
+  const Fit fit = Layouts::FitOf(&laid, path->rect.size.height);
   return std::make_shared<const CTFrame>(framesetter, stringRange, path->rect, fit.lines);
 }
 
@@ -260,26 +304,21 @@ void CTFrameDraw(const CTFrameRef& frame, CGContext* context) {
   cairo_scale(cr, 1, -1);
   cairo_set_source_rgba(cr, 0, 0, 0, context->state().alpha);
 
-  PangoLayout* layout =
-      Drawing(cr).Get(frame->framesetter()->string(), frame->range(), rect.size.width);
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
-  for (int i = 0; i < frame->lineCount(); ++i) {
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE,
-                  static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE);
-    pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
-    if (!pango_layout_iter_next_line(iter)) break;
+  Laid& laid = Drawing(cr).Get(frame->framesetter()->string(), frame->range(), rect.size.width);
+  const std::vector<Line>& lines = Layouts::LinesOf(&laid);
+  const int count = std::min(frame->lineCount(), static_cast<int>(lines.size()));
+  for (int i = 0; i < count; ++i) {
+    cairo_move_to(cr, lines[static_cast<size_t>(i)].x, lines[static_cast<size_t>(i)].baseline);
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(laid.layout, i));
   }
-  pango_layout_iter_free(iter);
   cairo_restore(cr);
 }
 
 CGSize CTFramesetterSuggestFrameSizeWithConstraints(const CTFramesetterRef& framesetter,
                                                     CFRange stringRange, CGSize constraints) {
   if (!framesetter) return CGSize{};
-  PangoLayout* layout = Measuring().Get(framesetter->string(), stringRange, constraints.width);
-  const Fit fit = LinesThatFit(layout, constraints.height);
+  Laid& laid = Measuring().Get(framesetter->string(), stringRange, constraints.width);
+  const Fit fit = Layouts::FitOf(&laid, constraints.height);
   return CGSize{fit.width, fit.height};
 }
 
