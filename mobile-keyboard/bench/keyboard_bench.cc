@@ -4,10 +4,11 @@
 // keys with its pictures, fonts and layouts kept, as a ratio; and the
 // making of the keyboard container with its nine pads.
 //
-//   tastra_keyboard_bench [letter|reference|container] [iterations]
+//   tastra_keyboard_bench [all|letter|reference|container] [iterations]
 //
-// With one part named, only that part runs, so that an instruction counter
-// (callgrind) can be pointed at it; the setup runs once before the timing.
+// All parts are timed by default; with one part named, only that part runs,
+// so that an instruction counter (callgrind) can be pointed at it; the setup
+// runs once before the timing.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -202,11 +203,11 @@ void Container() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
+  const std::string only = argc > 1 && std::strcmp(argv[1], "all") != 0 ? argv[1] : "";
   const int iterations = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
   if (!only.empty() && only != "letter" && only != "reference" && only != "container") {
     std::fprintf(stderr,
-                 "usage: tastra_keyboard_bench [letter|reference|container] [iterations]\n");
+                 "usage: tastra_keyboard_bench [all|letter|reference|container] [iterations]\n");
     return 2;
   }
   LetterPad letters;
