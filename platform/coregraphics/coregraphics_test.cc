@@ -159,5 +159,48 @@ TEST(LayerTest, DrawnStretchedInARectWithItsLowerEdgeAtTheRectOrigin) {
   EXPECT_TRUE(Near(PixelAt(image, 16, 8), kClear));
 }
 
+TEST(LayerTest, CopyHoldsThePixelsWithAFreshState) {
+  auto context = CGBitmapContextCreate(4, 4);
+  const CGLayerRef layer = CGLayerCreateWithContext(context.get(), CGSizeMake(6, 4));
+  CGContext* own = CGLayerGetContext(layer);
+  CGContextScaleCTM(own, 2, 2);
+  CGContextSetFillColorWithColor(own, CGColor{1, 0, 0, 1});
+  CGContextFillRect(own, CGRectMake(0, 0, 1, 1));  // two by two pixels, lower left
+
+  EXPECT_FALSE(CGLayerCreateCopy(nullptr, layer));
+  EXPECT_FALSE(CGLayerCreateCopy(context.get(), nullptr));
+  const CGLayerRef copy = CGLayerCreateCopy(context.get(), layer);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy, layer);
+  EXPECT_EQ(CGLayerGetSize(copy), CGSizeMake(6, 4));
+  EXPECT_TRUE(CGLayerEqualPixels(copy, layer));
+
+  // Its state starts afresh: a unit is a pixel again, and drawing into the
+  // copy leaves the original as it was.
+  CGContextSetFillColorWithColor(CGLayerGetContext(copy), CGColor{0, 0, 1, 1});
+  CGContextFillRect(CGLayerGetContext(copy), CGRectMake(4, 0, 1, 1));
+  EXPECT_FALSE(CGLayerEqualPixels(copy, layer));
+  auto target = CGBitmapContextCreate(6, 4);
+  CGContextDrawLayerAtPoint(target.get(), CGPointMake(0, 0), copy);
+  const CGImageRef image = CGBitmapContextCreateImage(target.get());
+  EXPECT_TRUE(Near(PixelAt(image, 1, 3), kRed));
+  EXPECT_TRUE(Near(PixelAt(image, 1, 1), kClear));
+  EXPECT_TRUE(Near(PixelAt(image, 4, 3), kBlue));
+  EXPECT_TRUE(Near(PixelAt(image, 3, 3), kClear));
+}
+
+TEST(LayerTest, EqualPixelsComparesSizesAndPixels) {
+  auto context = CGBitmapContextCreate(4, 4);
+  const CGLayerRef a = CGLayerCreateWithContext(context.get(), CGSizeMake(3, 3));
+  const CGLayerRef b = CGLayerCreateWithContext(context.get(), CGSizeMake(3, 3));
+  EXPECT_TRUE(CGLayerEqualPixels(a, b)) << "both transparent";
+  EXPECT_FALSE(CGLayerEqualPixels(a, CGLayerCreateWithContext(context.get(), CGSizeMake(3, 2.5))));
+  EXPECT_FALSE(CGLayerEqualPixels(a, nullptr));
+  EXPECT_TRUE(CGLayerEqualPixels(nullptr, nullptr));
+  CGContextSetFillColorWithColor(CGLayerGetContext(b), CGColor{0, 0, 0, 0.5});
+  CGContextFillRect(CGLayerGetContext(b), CGRectMake(2, 2, 1, 1));
+  EXPECT_FALSE(CGLayerEqualPixels(a, b));
+}
+
 }  // namespace
 }  // namespace coregraphics

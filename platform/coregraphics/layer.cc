@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace coregraphics {
@@ -22,6 +23,44 @@ CGLayerRef CGLayerCreateWithContext(CGContext* context, CGSize size) {
   cairo_matrix_init(&flip, 1, 0, 0, -1, 0, size.height);
   cairo_set_matrix(own->cairo(), &flip);
   return std::make_shared<CGLayer>(size, std::move(own));
+}
+
+namespace {
+
+// The layer's bitmap, with what was drawn into it flushed.
+cairo_surface_t* Bitmap(const CGLayerRef& layer) {
+  cairo_surface_t* surface = layer->context()->surface();
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+size_t Bytes(cairo_surface_t* surface) {
+  return static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+         static_cast<size_t>(cairo_image_surface_get_height(surface));
+}
+
+}  // namespace
+
+CGLayerRef CGLayerCreateCopy(CGContext* context, const CGLayerRef& layer) {
+  if (!layer) return nullptr;
+  CGLayerRef copy = CGLayerCreateWithContext(context, layer->size());
+  if (!copy) return nullptr;
+  // Layers of one size have bitmaps of one size.
+  cairo_surface_t* from = Bitmap(layer);
+  cairo_surface_t* to = Bitmap(copy);
+  std::memcpy(cairo_image_surface_get_data(to), cairo_image_surface_get_data(from), Bytes(to));
+  cairo_surface_mark_dirty(to);
+  return copy;
+}
+
+bool CGLayerEqualPixels(const CGLayerRef& a, const CGLayerRef& b) {
+  if (!a || !b) return a == b;
+  if (a == b) return true;
+  if (a->size().width != b->size().width || a->size().height != b->size().height) return false;
+  cairo_surface_t* x = Bitmap(a);
+  cairo_surface_t* y = Bitmap(b);
+  return std::memcmp(cairo_image_surface_get_data(x), cairo_image_surface_get_data(y), Bytes(x)) ==
+         0;
 }
 
 CGContext* CGLayerGetContext(const CGLayerRef& layer) { return layer ? layer->context() : nullptr; }

@@ -1,5 +1,7 @@
 #include "platform/coretext/font.h"
 
+#include <cmath>
+#include <map>
 #include <utility>
 
 #include "utf.h"
@@ -17,7 +19,19 @@ CTFont::CTFont(std::u16string name, CGFloat size)
 CTFont::~CTFont() { pango_font_description_free(description_); }
 
 CTFontRef CTFontCreateWithName(const std::u16string& name, CGFloat size) {
-  return std::make_shared<const CTFont>(name, size);
+  // Fonts do not change once made: one of each name and size is shared, so
+  // that its description is parsed once. A few dozen fonts at most are in
+  // use; a larger set is started afresh.
+  constexpr size_t kKept = 64;
+  thread_local std::map<std::pair<std::u16string, CGFloat>, CTFontRef> fonts;
+  if (!std::isfinite(size)) return std::make_shared<const CTFont>(name, size);
+  auto key = std::make_pair(name, size);
+  const auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  if (fonts.size() >= kKept) fonts.clear();
+  CTFontRef font = std::make_shared<const CTFont>(name, size);
+  fonts.emplace(std::move(key), font);
+  return font;
 }
 
 }  // namespace coretext

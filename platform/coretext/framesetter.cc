@@ -4,7 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "utf.h"
@@ -25,19 +32,6 @@ void Configure(PangoContext* context) {
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context, FALSE);
-}
-
-// The measuring context of this thread.
-PangoContext* MeasuringContext() {
-  struct Holder {
-    Holder() : context(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
-      Configure(context);
-    }
-    ~Holder() { g_object_unref(context); }
-    PangoContext* context;
-  };
-  thread_local Holder holder;
-  return holder.context;
 }
 
 struct Units {
@@ -136,6 +130,156 @@ Fit LinesThatFit(PangoLayout* layout, CGFloat height) {
   return fit;
 }
 
+// A line's start and baseline in its layout, in points.
+struct Line {
+  double x;
+  double baseline;
+};
+
+// A text laid out, and what has been read of it.
+struct Laid {
+  PangoLayout* layout;
+  std::vector<std::pair<CGFloat, Fit>> fits;  // by the height asked for
+  std::optional<std::vector<Line>> lines;
+};
+
+// The layouts made in one Pango context, by everything that decides them
+// (the selected text, its runs and the width), so that a text laid out again
+// (a key's title on every draw pass) is shaped and measured once. The
+// context does not change once its first layout is made.
+class Layouts {
+ public:
+  explicit Layouts(PangoContext* context) : context_(context) {}
+  ~Layouts() {
+    Clear();
+    g_object_unref(context_);
+  }
+  Layouts(const Layouts&) = delete;
+  Layouts& operator=(const Layouts&) = delete;
+
+  PangoContext* context() const { return context_; }
+
+  // The layout of the text; valid until the next call.
+  Laid& Get(const CFAttributedString& string, CFRange range, CGFloat width) {
+    std::string key = Key(string, range, width);
+    const auto found = laid_.find(key);
+    if (found != laid_.end()) return found->second;
+    // The texts of a keyboard's keys and labels are a few hundred at most;
+    // a larger set is started afresh rather than grown without bound.
+    if (laid_.size() >= kKept) Clear();
+    Laid laid{NewLayout(context_, string, range, width), {}, std::nullopt};
+    return laid_.emplace(std::move(key), std::move(laid)).first->second;
+  }
+
+  // The lines of the layout that fit `height`.
+  static Fit FitOf(Laid* laid, CGFloat height) {
+    for (const auto& [asked, fit] : laid->fits) {
+      if (asked == height) return fit;
+    }
+    const Fit fit = LinesThatFit(laid->layout, height);
+    if (laid->fits.size() < kKeptFits) laid->fits.emplace_back(height, fit);
+    return fit;
+  }
+
+  // Where each line of the layout starts.
+  static const std::vector<Line>& LinesOf(Laid* laid) {
+    if (laid->lines) return *laid->lines;
+    laid->lines.emplace();
+    PangoLayoutIter* iter = pango_layout_get_iter(laid->layout);
+    do {
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      laid->lines->push_back(
+          Line{static_cast<double>(logical.x) / PANGO_SCALE,
+               static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return *laid->lines;
+  }
+
+ private:
+  static constexpr size_t kKept = 512;
+  static constexpr size_t kKeptFits = 4;
+
+  template <class T>
+  static void Append(std::string* key, const T& value) {
+    key->append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+
+  static std::string Key(const CFAttributedString& string, CFRange range, CGFloat width) {
+    const Units units = Select(string.string(), range);
+    std::string key;
+    Append(&key, units.begin);
+    Append(&key, units.end);
+    Append(&key, width);
+    for (const auto& run : string.fonts()) {
+      Append(&key, run.range);
+      const bool font = run.font != nullptr;
+      Append(&key, font);
+      if (!font) continue;
+      Append(&key, run.font->size());
+      Append(&key, run.font->name().size());
+      key.append(reinterpret_cast<const char*>(run.font->name().data()),
+                 run.font->name().size() * sizeof(char16_t));
+    }
+    key.push_back('|');
+    for (const auto& run : string.colors()) {
+      Append(&key, run.range);
+      Append(&key, run.color);
+    }
+    key.push_back('|');
+    key.append(reinterpret_cast<const char*>(string.string().data()),
+               string.string().size() * sizeof(char16_t));
+    return key;
+  }
+
+  void Clear() {
+    for (auto& entry : laid_) g_object_unref(entry.second.layout);
+    laid_.clear();
+  }
+
+  PangoContext* context_;
+  std::unordered_map<std::string, Laid> laid_;
+};
+
+PangoContext* NewContext() {
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  Configure(context);
+  return context;
+}
+
+// The measuring layouts of this thread.
+Layouts& Measuring() {
+  thread_local Layouts layouts(NewContext());
+  return layouts;
+}
+
+// The drawing layouts of this thread for `cr`: one context for each
+// transformation (but for its offset) and kind of surface texts are drawn
+// with, so that its layouts stay laid out while texts are drawn the same
+// way. A handful are in use; a larger set is started afresh.
+Layouts& Drawing(cairo_t* cr) {
+  constexpr size_t kKeptContexts = 8;
+  struct Way {
+    double xx, yx, xy, yy;
+    cairo_surface_type_t surface;
+    bool operator<(const Way& o) const {
+      return std::tie(xx, yx, xy, yy, surface) < std::tie(o.xx, o.yx, o.xy, o.yy, o.surface);
+    }
+  };
+  thread_local std::map<Way, std::unique_ptr<Layouts>> ways;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const Way way{m.xx, m.yx, m.xy, m.yy, cairo_surface_get_type(cairo_get_target(cr))};
+  // Cairo keeps its matrices finite and invertible.
+  const auto found = ways.find(way);
+  if (found != ways.end()) return *found->second;
+  if (ways.size() >= kKeptContexts) ways.clear();
+  auto layouts = std::make_unique<Layouts>(NewContext());
+  pango_cairo_update_context(cr, layouts->context());
+  return *ways.emplace(way, std::move(layouts)).first->second;
+}
+
 }  // namespace
 
 CTFramesetterRef CTFramesetterCreateWithAttributedString(const CFAttributedString& string) {
@@ -145,10 +289,8 @@ CTFramesetterRef CTFramesetterCreateWithAttributedString(const CFAttributedStrin
 CTFrameRef CTFramesetterCreateFrame(const CTFramesetterRef& framesetter, CFRange stringRange,
                                     const CGPathRef& path) {
   if (!framesetter || !path) return nullptr;
-  PangoLayout* layout =
-      NewLayout(MeasuringContext(), framesetter->string(), stringRange, path->rect.size.width);
-  const Fit fit = LinesThatFit(layout, path->rect.size.height);
-  g_object_unref(layout);
+  Laid& laid = Measuring().Get(framesetter->string(), stringRange, path->rect.size.width);
+  const Fit fit = Layouts::FitOf(&laid, path->rect.size.height);
   return std::make_shared<const CTFrame>(framesetter, stringRange, path->rect, fit.lines);
 }
 
@@ -162,32 +304,21 @@ void CTFrameDraw(const CTFrameRef& frame, CGContext* context) {
   cairo_scale(cr, 1, -1);
   cairo_set_source_rgba(cr, 0, 0, 0, context->state().alpha);
 
-  PangoContext* drawing = pango_cairo_create_context(cr);
-  Configure(drawing);
-  PangoLayout* layout =
-      NewLayout(drawing, frame->framesetter()->string(), frame->range(), rect.size.width);
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
-  for (int i = 0; i < frame->lineCount(); ++i) {
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE,
-                  static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE);
-    pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
-    if (!pango_layout_iter_next_line(iter)) break;
+  Laid& laid = Drawing(cr).Get(frame->framesetter()->string(), frame->range(), rect.size.width);
+  const std::vector<Line>& lines = Layouts::LinesOf(&laid);
+  const int count = std::min(frame->lineCount(), static_cast<int>(lines.size()));
+  for (int i = 0; i < count; ++i) {
+    cairo_move_to(cr, lines[static_cast<size_t>(i)].x, lines[static_cast<size_t>(i)].baseline);
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(laid.layout, i));
   }
-  pango_layout_iter_free(iter);
-  g_object_unref(layout);
-  g_object_unref(drawing);
   cairo_restore(cr);
 }
 
 CGSize CTFramesetterSuggestFrameSizeWithConstraints(const CTFramesetterRef& framesetter,
                                                     CFRange stringRange, CGSize constraints) {
   if (!framesetter) return CGSize{};
-  PangoLayout* layout =
-      NewLayout(MeasuringContext(), framesetter->string(), stringRange, constraints.width);
-  const Fit fit = LinesThatFit(layout, constraints.height);
-  g_object_unref(layout);
+  Laid& laid = Measuring().Get(framesetter->string(), stringRange, constraints.width);
+  const Fit fit = Layouts::FitOf(&laid, constraints.height);
   return CGSize{fit.width, fit.height};
 }
 

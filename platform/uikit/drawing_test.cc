@@ -282,6 +282,67 @@ TEST(TextTest, LabelDrawsItsTextCentred) {
   EXPECT_GT(right - left, 40u) << "two characters and a space at 20 points";
 }
 
+// A label that draws a red band of its own over its text.
+class MarkedLabel : public UILabel {
+ public:
+  using UILabel::UILabel;
+  void drawRect(CGRect rect) override {
+    UILabel::drawRect(rect);
+    cg::CGContext* context = UIGraphicsGetCurrentContext();
+    cg::CGContextSetFillColorWithColor(context, cg::CGColor{1, 0, 0, 1});
+    cg::CGContextFillRect(context, CGRectMake(0, 0, rect.size.width, 4));
+  }
+};
+
+TEST(RenderTest, ViewsMadeAgainDrawWhatTheyShowNow) {
+  UIScreen::mainScreen().setScale(2);
+  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 60, 40));
+  window->makeKeyAndVisible();
+  auto show = [&](std::shared_ptr<UIView> view) {
+    while (!window->subviews().empty()) window->subviews().back()->removeFromSuperview();
+    view->setFrame(CGRectMake(0, 0, 60, 40));
+    window->addSubview(view);
+    return Snapshot(*window, 2);
+  };
+  auto label = [](const char16_t* text, UIColor colour) {
+    auto l = std::make_shared<UILabel>();
+    l->setText(text);
+    l->setTextColor(colour);
+    l->setFont(UIFont::boldSystemFontOfSize(30));
+    l->setTextAlignment(NSTextAlignment::kCenter);
+    return l;
+  };
+  const UIColor blue = UIColor::colorWithRed(0, 0, 1, 1);
+  const CGImageRef first = show(label(u"I", blue));
+  const CGImageRef again = show(label(u"I", blue));
+  const CGImageRef other = show(label(u"-", blue));
+  const CGImageRef green = show(label(u"I", UIColor::colorWithRed(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(PixelAt(first, 60, 40), kBlue)) << "the stroke of the I";
+  EXPECT_TRUE(Near(PixelAt(again, 60, 40), kBlue));
+  EXPECT_TRUE(Near(PixelAt(again, 60, 20), PixelAt(first, 60, 20), 0));
+  EXPECT_TRUE(Near(PixelAt(other, 60, 20), kClear)) << "another text";
+  EXPECT_TRUE(Near(PixelAt(green, 60, 40), Pixel{0, 255, 0, 255})) << "another colour";
+
+  // A label of a class of its own draws its own way.
+  auto marked = std::make_shared<MarkedLabel>();
+  marked->setText(u"I");
+  marked->setTextColor(blue);
+  marked->setFont(UIFont::boldSystemFontOfSize(30));
+  marked->setTextAlignment(NSTextAlignment::kCenter);
+  EXPECT_TRUE(Near(PixelAt(show(marked), 4, 2), kRed));
+
+  // Image views show their own pictures.
+  const auto redBlue = UIImage::imageWithCGImage(RedOverBlue(6, 4), 1);
+  EXPECT_TRUE(Near(PixelAt(show(std::make_shared<UIImageView>(redBlue)), 60, 10), kRed));
+  EXPECT_TRUE(Near(PixelAt(show(std::make_shared<UIImageView>(redBlue)), 60, 70), kBlue));
+  auto flipped = cg::CGBitmapContextCreate(6, 4);
+  cg::CGContextSetFillColorWithColor(flipped.get(), cg::CGColor{0, 0, 1, 1});
+  cg::CGContextFillRect(flipped.get(), CGRectMake(0, 2, 6, 2));
+  const auto blueAbove =
+      UIImage::imageWithCGImage(cg::CGBitmapContextCreateImage(flipped.get()), 1);
+  EXPECT_TRUE(Near(PixelAt(show(std::make_shared<UIImageView>(blueAbove)), 60, 10), kBlue));
+}
+
 TEST(RenderTest, WindowSavedAsPng) {
   UIScreen::mainScreen().setScale(2);
   auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 160, 60));

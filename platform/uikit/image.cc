@@ -90,11 +90,8 @@ std::vector<Candidate> Candidates(const std::string& name) {
   return candidates;
 }
 
-}  // namespace
-
-UIImage::UIImage(CGImageRef image, CGFloat scale) : image_(std::move(image)), scale_(scale) {}
-
-std::shared_ptr<UIImage> UIImage::imageNamed(const std::u16string& name) {
+// The image of that name read from the resource folder, or none.
+std::shared_ptr<UIImage> FindImage(const std::u16string& name) {
   const std::optional<std::string> utf8 = foundation::Utf8(name);
   if (!utf8 || utf8->empty()) return nullptr;
   static std::map<std::filesystem::path, std::shared_ptr<UIImage>> cache;
@@ -110,6 +107,33 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::u16string& name) {
     return result;
   }
   return nullptr;
+}
+
+}  // namespace
+
+UIImage::UIImage(CGImageRef image, CGFloat scale) : image_(std::move(image)), scale_(scale) {}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::u16string& name) {
+  // The image found for a name, while the resource folder and the screen's
+  // scale stay as they were: a key pad asks for its pictures by name on
+  // every draw pass. A name not found is looked for again next time; a
+  // picture found is kept, as its decoded image is.
+  struct Found {
+    std::string folder;
+    CGFloat scale = 0;
+    std::map<std::u16string, std::shared_ptr<UIImage>> images;
+  };
+  static Found found;
+  const std::string& folder = foundation::Bundle::mainBundle().resourcePath();
+  const CGFloat scale = UIScreen::mainScreen().scale();
+  if (found.folder != folder || found.scale != scale) found = Found{folder, scale, {}};
+  const auto known = found.images.find(name);
+  if (known != found.images.end()) return known->second;
+  std::shared_ptr<UIImage> image = FindImage(name);
+  // A few dozen pictures are in use; a larger set is started afresh.
+  if (found.images.size() >= 256) found.images.clear();
+  if (image) found.images.emplace(name, image);
+  return image;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGFloat scale) {

@@ -1,5 +1,6 @@
 #include "platform/uikit/image_view.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace uikit {
@@ -19,6 +20,15 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image) {
 
 void UIImageView::drawRect(CGRect rect) {
   if (image_) image_->drawInRect(rect);
+}
+
+std::optional<UIView::DrawingKey> UIImageView::drawingKey() const {
+  // Only a plain image view: a subclass may draw otherwise. Images do not
+  // change; the key names the image, which the kept pixels keep alive.
+  if (typeid(*this) != typeid(UIImageView) || !image_) return std::nullopt;
+  const UIImage* image = image_.get();
+  return DrawingKey{"image" + std::string(reinterpret_cast<const char*>(&image), sizeof image),
+                    image_};
 }
 
 }  // namespace uikit

@@ -1,8 +1,14 @@
 #include "platform/uikit/view.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
 
+#include "platform/coregraphics/image.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
@@ -22,6 +28,58 @@ void DrawUpright(cg::CGContext* context, CGRect rect, cairo_surface_t* surface, 
   cg::CGContextScaleCTM(context, 1, -1);
   cg::DrawSurfaceInRect(context, rect, surface, width, height);
   cg::CGContextRestoreGState(context);
+}
+
+// The pixels of draw passes by what decided them, up to a bound on their
+// bytes (the labels and pictures of a few keyboards); beyond it the set is
+// started afresh.
+class DrawnPixels {
+ public:
+  const cg::CGImageRef* Find(const std::string& key) const {
+    const auto found = drawn_.find(key);
+    return found == drawn_.end() ? nullptr : &found->second.pixels;
+  }
+  void Add(std::string key, std::shared_ptr<const void> owner, cg::CGImageRef pixels) {
+    if (!pixels) return;
+    const size_t size = cg::CGImageGetWidth(pixels) * cg::CGImageGetHeight(pixels) * 4;
+    if (bytes_ + size > kMaxBytes) {
+      drawn_.clear();
+      bytes_ = 0;
+    }
+    if (size > kMaxBytes) return;
+    bytes_ += size;
+    drawn_.insert_or_assign(std::move(key), Drawn{std::move(owner), std::move(pixels)});
+  }
+
+ private:
+  static constexpr size_t kMaxBytes = 16 << 20;
+  struct Drawn {
+    std::shared_ptr<const void> owner;
+    cg::CGImageRef pixels;
+  };
+  std::map<std::string, Drawn> drawn_;
+  size_t bytes_ = 0;
+};
+
+DrawnPixels& Drawn() {
+  static DrawnPixels drawn;
+  return drawn;
+}
+
+template <class T>
+void Append(std::string* key, const T& value) {
+  key->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Copies the pixels into the context's bitmap of the same size.
+void CopyPixels(const cg::CGImageRef& pixels, cg::CGContext* context) {
+  cairo_surface_t* from = pixels->surface();
+  cairo_surface_t* to = context->surface();
+  cairo_surface_flush(to);
+  std::memcpy(cairo_image_surface_get_data(to), cairo_image_surface_get_data(from),
+              static_cast<size_t>(cairo_image_surface_get_stride(to)) *
+                  static_cast<size_t>(cairo_image_surface_get_height(to)));
+  cairo_surface_mark_dirty(to);
 }
 
 struct Animations {
@@ -151,11 +209,25 @@ void UIView::Display() {
   cg::CGContextTranslateCTM(context.get(), 0, height);
   cg::CGContextScaleCTM(context.get(), scale, -scale);
   cg::CGContextTranslateCTM(context.get(), -bounds_.origin.x, -bounds_.origin.y);
+  backingSize_ = CGSize{width, height};
+  std::optional<DrawingKey> key = drawingKey();
+  if (key) {
+    Append(&key->text, bounds_);
+    Append(&key->text, scale);
+    if (const cg::CGImageRef* pixels = Drawn().Find(key->text)) {
+      CopyPixels(*pixels, context.get());
+      backingStore_ = std::move(context);
+      return;
+    }
+  }
   UIGraphicsPushContext(context.get());
   drawRect(bounds_);
   UIGraphicsPopContext();
+  if (key) {
+    Drawn().Add(std::move(key->text), std::move(key->owner),
+                cg::CGBitmapContextCreateImage(context.get()));
+  }
   backingStore_ = std::move(context);
-  backingSize_ = CGSize{width, height};
 }
 
 void UIView::displayIfNeeded() {

@@ -20,9 +20,11 @@ Colour Rgb(int r, int g, int b) { return Colour{r / 255.0, g / 255.0, b / 255.0}
 
 // The palette.
 const Colour kKey = Rgb(70, 86, 107);
-const Colour kKeyPressed = Rgb(123, 144, 173);
+// The pressed grounds stay dark enough for the digit keys' light captions
+// (217, 229, 221) to read at a contrast of 4.5:1 or more.
+const Colour kKeyPressed = Rgb(82, 100, 124);
 const Colour kLastRow = Rgb(54, 65, 79);
-const Colour kLastRowPressed = Rgb(93, 111, 134);
+const Colour kLastRowPressed = Rgb(76, 92, 114);
 const Colour kBlue = Rgb(47, 111, 181);
 const Colour kShadow = Rgb(28, 34, 43);
 const Colour kBackground = Rgb(30, 38, 48);
@@ -43,17 +45,31 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
   cairo_close_path(cr);
 }
 
-// A key ground `w` by `h` points with a transparent margin, so that keys
-// laid side by side show gaps, and a darker lower edge.
-std::function<void(cairo_t*)> Key(double w, double h, Colour ground, double margin = 2.5) {
+// A key ground `w` by `h` points with transparent margins, so that keys
+// laid side by side show gaps (`side` left and right, `top` and `bottom`),
+// and a darker lower edge `edge` points high.
+std::function<void(cairo_t*)> Key(double w, double h, Colour ground, double side, double top,
+                                  double bottom, double edge) {
   return [=](cairo_t* cr) {
-    RoundedRect(cr, margin, margin, w - 2 * margin, h - 2 * margin, 5);
+    RoundedRect(cr, side, top, w - 2 * side, h - top - bottom, 5);
     Set(cr, kShadow);
     cairo_fill(cr);
-    RoundedRect(cr, margin, margin, w - 2 * margin, h - 2 * margin - 2, 5);
+    RoundedRect(cr, side, top, w - 2 * side, h - top - bottom - edge, 5);
     Set(cr, ground);
     cairo_fill(cr);
   };
+}
+
+// A drawn letter or symbol key: a half-point margin all round.
+std::function<void(cairo_t*)> Key(double w, double h, Colour ground) {
+  return Key(w, h, ground, 0.5, 0.5, 0.5, 2);
+}
+
+// A digit key, 54 points high: its ground reaches down to a one-point lower
+// edge at the row's foot, so that the caption band under the digit (40 to
+// 52 points) lies on the ground; the gap between rows is above the key.
+std::function<void(cairo_t*)> DigitKey(double w, Colour ground) {
+  return Key(w, 54, ground, 2.5, 2, 0, 1);
 }
 
 // The backspace arrow: a pentagon pointing left with an x in it.
@@ -180,27 +196,27 @@ int main(int argc, char** argv) {
       {"kb_bg2", 120, 20, Emblem},
       {"kb_bg_line", 320, 1, Fill(kLine)},
       // Drawn letter and symbol keys.
-      {"key_normal", 28, 40, Key(28, 40, kKey, 0.5)},
-      {"key_fat_normal", 38, 40, Key(38, 40, kKey, 0.5)},
-      {"key_fat_pressed", 38, 40, Key(38, 40, kKeyPressed, 0.5)},
-      {"key_fat_bg_blue", 38, 40, Key(38, 40, kBlue, 0.5)},
-      {"key_mood_normal", 76, 40, Key(76, 40, kLastRow, 0.5)},
-      {"key_mood_pressed", 76, 40, Key(76, 40, kLastRowPressed, 0.5)},
-      {"key_space_normal", 156, 40, Key(156, 40, kKey, 0.5)},
-      {"key_space_pressed", 156, 40, Key(156, 40, kKeyPressed, 0.5)},
+      {"key_normal", 28, 40, Key(28, 40, kKey)},
+      {"key_fat_normal", 38, 40, Key(38, 40, kKey)},
+      {"key_fat_pressed", 38, 40, Key(38, 40, kKeyPressed)},
+      {"key_fat_bg_blue", 38, 40, Key(38, 40, kBlue)},
+      {"key_mood_normal", 76, 40, Key(76, 40, kLastRow)},
+      {"key_mood_pressed", 76, 40, Key(76, 40, kLastRowPressed)},
+      {"key_space_normal", 156, 40, Key(156, 40, kKey)},
+      {"key_space_pressed", 156, 40, Key(156, 40, kKeyPressed)},
       // Digit keys, by column and for the last row.
-      {"key_num_column_1", 105, 54, Key(105, 54, kKey)},
-      {"key_num_column_1_pressed", 105, 54, Key(105, 54, kKeyPressed)},
-      {"key_num_column_2", 111, 54, Key(111, 54, kKey)},
-      {"key_num_column_2_pressed", 111, 54, Key(111, 54, kKeyPressed)},
-      {"key_num_column_3", 105, 54, Key(105, 54, kKey)},
-      {"key_num_column_3_pressed", 105, 54, Key(105, 54, kKeyPressed)},
-      {"key_num_column_1_last_row", 105, 54, Key(105, 54, kLastRow)},
-      {"key_num_column_1_last_row_pressed", 105, 54, Key(105, 54, kLastRowPressed)},
-      {"key_num_column_2_last_row", 111, 54, Key(111, 54, kLastRow)},
-      {"key_num_column_2_last_row_pressed", 111, 54, Key(111, 54, kLastRowPressed)},
-      {"key_num_column_3_last_row", 105, 54, Key(105, 54, kLastRow)},
-      {"key_num_column_3_last_row_pressed", 105, 54, Key(105, 54, kLastRowPressed)},
+      {"key_num_column_1", 105, 54, DigitKey(105, kKey)},
+      {"key_num_column_1_pressed", 105, 54, DigitKey(105, kKeyPressed)},
+      {"key_num_column_2", 111, 54, DigitKey(111, kKey)},
+      {"key_num_column_2_pressed", 111, 54, DigitKey(111, kKeyPressed)},
+      {"key_num_column_3", 105, 54, DigitKey(105, kKey)},
+      {"key_num_column_3_pressed", 105, 54, DigitKey(105, kKeyPressed)},
+      {"key_num_column_1_last_row", 105, 54, DigitKey(105, kLastRow)},
+      {"key_num_column_1_last_row_pressed", 105, 54, DigitKey(105, kLastRowPressed)},
+      {"key_num_column_2_last_row", 111, 54, DigitKey(111, kLastRow)},
+      {"key_num_column_2_last_row_pressed", 111, 54, DigitKey(111, kLastRowPressed)},
+      {"key_num_column_3_last_row", 105, 54, DigitKey(105, kLastRow)},
+      {"key_num_column_3_last_row_pressed", 105, 54, DigitKey(105, kLastRowPressed)},
       // Icons.
       {"key_icon_del", 26, 20, Backspace(kWhite)},
       {"key_backspace_normal", 26, 20, Backspace(kWhite)},

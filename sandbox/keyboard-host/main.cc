@@ -12,7 +12,9 @@
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/foundation/string16.h"
 #include "platform/webengine/engine.h"
@@ -23,6 +25,51 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: keyboard-host [--page URL] [--images DIR]\n");
   return 2;
+}
+
+// The names of the keyboard's key images, of which a folder given to the
+// keyboard must hold at least one (at some scale): without any, the keys
+// show their titles with no grounds.
+constexpr const char* kKeyImages[] = {"key_num_column_1",
+                                      "key_num_column_2",
+                                      "key_num_column_3",
+                                      "key_num_column_1_last_row",
+                                      "key_num_column_2_last_row",
+                                      "key_num_column_3_last_row",
+                                      "key_icon_del",
+                                      "key_normal",
+                                      "key_fat_normal",
+                                      "key_fat_pressed",
+                                      "key_fat_bg_blue",
+                                      "key_mood_normal",
+                                      "key_mood_pressed",
+                                      "key_space_normal",
+                                      "key_space_pressed",
+                                      "key_backspace_normal",
+                                      "key_icon_shift_normal",
+                                      "key_pressed_middle",
+                                      "kb_bg1",
+                                      "kb_bg2",
+                                      "kb_bg_line"};
+
+// Checks the folder of key images, saying on standard error what is wrong.
+bool HoldsKeyImages(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    std::fprintf(stderr, "keyboard-host: no folder of key images at \"%s\"\n", folder.c_str());
+    return false;
+  }
+  for (const char* name : kKeyImages) {
+    for (const char* suffix : {".png", "@2x.png", "@3x.png"}) {
+      if (fs::is_regular_file(fs::path(folder) / (std::string(name) + suffix), error)) return true;
+    }
+  }
+  std::fprintf(stderr,
+               "keyboard-host: the folder \"%s\" holds none of the keyboard's key images "
+               "(such as key_normal.png)\n",
+               folder.c_str());
+  return false;
 }
 
 }  // namespace
@@ -41,6 +88,7 @@ int main(int argc, char** argv) {
   }
   const std::optional<std::u16string> url = foundation::StringWithUtf8(page);
   if (!url) return Usage();
+  if (!HoldsKeyImages(images)) return 1;
 
   // The engine's own sandbox cannot run as root.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {

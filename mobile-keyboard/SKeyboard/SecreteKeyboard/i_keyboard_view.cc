@@ -1,6 +1,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/i_keyboard_view.h"
 
 #include <optional>
+#include <vector>
 
 #include "SKeyboard/Common/utility.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/key_codes.h"
@@ -33,11 +34,35 @@ CGSize FatKeySize() {
   return CGSize{38, 40};
 }
 
+// Layers drawn before, kept so that a layer that would be drawn the same
+// way again is made as a copy of their pixels, which are the very pixels
+// the drawing gives: the key grounds drawn from one picture at one size (two
+// for each pad, nine pads a keyboard) and a ground redrawn at the screen's
+// pixel density (one for each drawn key on every draw pass). Each caller
+// still gets a layer of its own. A handful of sizes is in use at a time;
+// the oldest is let go beyond that.
+constexpr size_t kKeptLayers = 8;
+
+template <class Entry>
+void Keep(std::vector<Entry>* kept, Entry entry) {
+  if (kept->size() >= kKeptLayers) kept->erase(kept->begin());
+  kept->push_back(std::move(entry));
+}
+
 // A layer of the key size relative to the context, holding the image
 // upside down so that it stands upright once the layer is composited into
 // a view's drawing.
 CGLayerRef BackgroundLayer(CGContext* context, const std::u16string& name, CGSize size) {
   const std::shared_ptr<uikit::UIImage> image = uikit::UIImage::imageNamed(name);
+  struct Drawn {
+    std::shared_ptr<uikit::UIImage> image;  // pictures do not change
+    CGSize size;
+    CGLayerRef layer;
+  };
+  static std::vector<Drawn> drawn;
+  for (const Drawn& d : drawn) {
+    if (image && d.image == image && d.size == size) return cg::CGLayerCreateCopy(context, d.layer);
+  }
   CGLayerRef layer = cg::CGLayerCreateWithContext(context, size);
   if (layer) {
     CGContext* own = cg::CGLayerGetContext(layer);
@@ -47,6 +72,7 @@ CGLayerRef BackgroundLayer(CGContext* context, const std::u16string& name, CGSiz
     cg::CGContextDrawImage(own, uikit::CGRectMake(0, 0, size.width, size.height),
                            image ? image->CGImage() : nullptr);
     cg::CGContextRestoreGState(own);
+    if (image) Keep(&drawn, Drawn{image, size, cg::CGLayerCreateCopy(context, layer)});
   }
   return layer;
 }
@@ -54,12 +80,30 @@ CGLayerRef BackgroundLayer(CGContext* context, const std::u16string& name, CGSiz
 // The layer drawn into a new one of `width` by `height` units, scaled so
 // that it draws in points.
 CGLayerRef CopyAtPixelDensity(const CGLayerRef& layer, CGFloat width, CGFloat height, float scale) {
-  CGLayerRef copy =
-      cg::CGLayerCreateWithContext(uikit::UIGraphicsGetCurrentContext(), CGSize{width, height});
+  CGContext* context = uikit::UIGraphicsGetCurrentContext();
+  struct Redrawn {
+    CGLayerRef source;  // a copy of the layer's pixels when it was redrawn
+    CGFloat width, height;
+    float scale;
+    CGLayerRef layer;
+  };
+  static std::vector<Redrawn> redrawn;
+  for (const Redrawn& r : redrawn) {
+    if (!layer || r.width != width || r.height != height || r.scale != scale) continue;
+    if (!cg::CGLayerEqualPixels(r.source, layer)) continue;
+    CGLayerRef copy = cg::CGLayerCreateCopy(context, r.layer);
+    if (copy) cg::CGContextScaleCTM(cg::CGLayerGetContext(copy), scale, scale);
+    return copy;
+  }
+  CGLayerRef copy = cg::CGLayerCreateWithContext(context, CGSize{width, height});
   if (!copy) return nullptr;
   CGContext* own = cg::CGLayerGetContext(copy);
   cg::CGContextScaleCTM(own, scale, scale);
   cg::CGContextDrawLayerAtPoint(own, uikit::CGPointMake(0, 0), layer);
+  if (layer) {
+    Keep(&redrawn, Redrawn{cg::CGLayerCreateCopy(context, layer), width, height, scale,
+                           cg::CGLayerCreateCopy(context, copy)});
+  }
   return copy;
 }
 

@@ -1,6 +1,8 @@
 // The digit pads drawn as a screen shows them, at 375 points and scale 2,
 // inside a keyboard area with the keyboard's background: saved as PNGs for
 // people to look at, and checked by sampling pixels against the layout.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +19,11 @@
 #include "pad_test_support.h"
 #include "platform/coregraphics/test_pixels.h"
 #include "platform/foundation/range.h"
+#include "platform/foundation/string16.h"
 #include "platform/uikit/finger.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"
+#include "platform/uikit/label.h"
 
 namespace tastra {
 namespace {
@@ -139,14 +143,47 @@ void ExpectGround(const CGImageRef& image, const Key& key, const Pixel& backgrou
   EXPECT_TRUE(Near(inside, expected)) << inside << " instead of " << expected;
 }
 
+int Sum(const Pixel& p) { return p.red + p.green + p.blue; }
+
+// The light ink of the key's digit, caption or icon lies wholly on the
+// key's ground: none of it on the darker lower edge, in the margins or
+// beyond the picture. Ink is what is clearly lighter than the ground; where
+// it stands, the key's picture, stretched over the key, must show its
+// ground colour.
+void ExpectInkOnGround(const CGImageRef& image, const Key& key) {
+  if (!key.ground) return;
+  const CGImageRef picture = uikit::UIImage::imageNamed(*key.ground)->CGImage();
+  const size_t width = cg::CGImageGetWidth(picture), height = cg::CGImageGetHeight(picture);
+  const Pixel ground = PictureAt(*key.ground, 0.15, 0.3);
+  const uikit::CGRect& r = key.rect;
+  int off = 0;
+  uikit::CGPoint first{};
+  for (double y = std::ceil(r.origin.y * kScale); y < (r.origin.y + r.size.height) * kScale; ++y) {
+    for (double x = std::ceil(r.origin.x * kScale); x < (r.origin.x + r.size.width) * kScale; ++x) {
+      if (Sum(PixelAt(image, static_cast<size_t>(x), static_cast<size_t>(y))) <= Sum(ground) + 40) {
+        continue;
+      }
+      const double fx = ((x + 0.5) / kScale - r.origin.x) / r.size.width;
+      const double fy = ((y + 0.5) / kScale - r.origin.y) / r.size.height;
+      const Pixel under =
+          PixelAt(picture, static_cast<size_t>(fx * width), static_cast<size_t>(fy * height));
+      if (Near(under, ground)) continue;
+      if (off++ == 0) first = uikit::CGPointMake(x / kScale, y / kScale);
+    }
+  }
+  EXPECT_EQ(off, 0) << "pixels of ink off the ground, the first at " << first.x << ", " << first.y;
+}
+
 // Every key shows its ground and the keyboard's background just inside its
-// left and top edges, where the key pictures leave a margin.
+// left and top edges, where the key pictures leave a margin, and its ink
+// on its ground.
 void ExpectLayout(const CGImageRef& image, const std::vector<Key>& keys) {
   const Pixel background = PictureAt(u"kb_bg1.png", 0.5, 0.5);
   for (const Key& key : keys) {
     const uikit::CGRect& r = key.rect;
     SCOPED_TRACE(testing::Message() << "key at " << r);
     ExpectGround(image, key, background);
+    ExpectInkOnGround(image, key);
     const Pixel left = At(image, r.origin.x + 0.5, r.origin.y + r.size.height / 2);
     const Pixel top = At(image, r.origin.x + r.size.width / 2, r.origin.y + 0.5);
     EXPECT_TRUE(Near(left, background)) << "left margin " << left;
@@ -216,6 +253,49 @@ TEST(PadRenderingTest, LayoutCheckCatchesMisplacedAndMissingKeys) {
   EXPECT_GT(LayoutFailures(keyboard.Snapshot()), 0u) << "3 points up";
   keyboard.pad->setHidden(true);
   EXPECT_GE(LayoutFailures(keyboard.Snapshot()), 12u) << "no keys drawn: every ground missing";
+}
+
+TEST(PadRenderingTest, LayoutCheckCatchesACaptionOffItsKey) {
+  Keyboard keyboard(FixedPad(3), false);
+  keyboard.host.window->displayIfNeeded();
+  EXPECT_EQ(LayoutFailures(keyboard.Snapshot()), 0u);
+  uikit::UIButton* five = test::ButtonTitled(*keyboard.pad, u"5");
+  ASSERT_TRUE(five);
+  uikit::UIView* caption = five->subviews().back().get();
+  ASSERT_EQ(static_cast<uikit::UILabel*>(caption)->text(), u"JKL");
+  const uikit::CGRect band = caption->frame();
+  caption->setFrame(
+      CGRectMake(band.origin.x, band.origin.y + 3, band.size.width, band.size.height));
+  EXPECT_GT(LayoutFailures(keyboard.Snapshot()), 0u) << "\"JKL\" 3 points lower";
+}
+
+// WCAG's relative luminance of a colour, and the contrast of two.
+double Luminance(double red, double green, double blue) {
+  auto linear = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST(PadRenderingTest, CaptionsReadOnPressedKeys) {
+  Keyboard keyboard(std::make_shared<SKeyboardNumbersView>(uikit::CGRectZero), true);
+  keyboard.host.window->displayIfNeeded();
+  uikit::UIButton* key = test::ButtonTitled(*keyboard.pad, u"2");
+  ASSERT_TRUE(key);
+  const auto* caption = static_cast<uikit::UILabel*>(key->subviews().back().get());
+  ASSERT_EQ(caption->text(), u"ABC");
+  const coregraphics::CGColor ink = caption->textColor().CGColor();
+  const double inkLuminance = Luminance(ink.red, ink.green, ink.blue);
+  // The shuffled pad puts a captioned digit on any key but the last row's
+  // outer ones.
+  for (const char16_t* name : {u"key_num_column_1_pressed", u"key_num_column_2_pressed",
+                               u"key_num_column_3_pressed", u"key_num_column_2_last_row_pressed"}) {
+    const Pixel ground = PictureAt(name, 0.5, 0.3);
+    const double contrast = Contrast(
+        inkLuminance, Luminance(ground.red / 255.0, ground.green / 255.0, ground.blue / 255.0));
+    EXPECT_GE(contrast, 4.5) << *foundation::Utf8(name);
+  }
 }
 
 // The keys of a pad that draws its character keys, in the keyboard area's

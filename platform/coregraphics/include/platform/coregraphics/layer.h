@@ -33,6 +33,13 @@ using CGLayerRef = std::shared_ptr<CGLayer>;
 // size keeps its value; the bitmap is rounded up to whole pixels.
 CGLayerRef CGLayerCreateWithContext(CGContext* context, CGSize size);
 
+// A new layer relative to `context` of the layer's size holding its pixels,
+// with a fresh drawing state; none when there is no context or layer.
+CGLayerRef CGLayerCreateCopy(CGContext* context, const CGLayerRef& layer);
+
+// Whether two layers have the same size and the same pixels.
+bool CGLayerEqualPixels(const CGLayerRef& a, const CGLayerRef& b);
+
 // The layer's own context; none for no layer.
 CGContext* CGLayerGetContext(const CGLayerRef& layer);
 

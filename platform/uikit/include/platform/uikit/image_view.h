@@ -20,6 +20,9 @@ class UIImageView : public UIView {
 
   void drawRect(CGRect rect) override;
 
+ protected:
+  std::optional<DrawingKey> drawingKey() const override;
+
  private:
   std::shared_ptr<UIImage> image_;
 };

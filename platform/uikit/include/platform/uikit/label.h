@@ -30,6 +30,9 @@ class UILabel : public UIView {
 
   void drawRect(CGRect rect) override;
 
+ protected:
+  std::optional<DrawingKey> drawingKey() const override;
+
  private:
   std::optional<std::u16string> text_;
   UIFont font_ = UIFont::systemFontOfSize(17);

@@ -128,6 +128,19 @@ class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
   static void commitAnimations();
   static std::optional<UIViewAnimation> lastCommittedAnimation();
 
+ protected:
+  // What alone decides the view's draw pass besides its bounds and the
+  // screen's scale, for views whose drawing depends on nothing else; none
+  // (the default) for others. Draw passes with equal keys give equal
+  // pixels, so the pixels of one are kept for the next: views remade on
+  // every pass draw only once. `owner` is kept with the pixels when the
+  // text names an object by its address.
+  struct DrawingKey {
+    std::string text;
+    std::shared_ptr<const void> owner;
+  };
+  virtual std::optional<DrawingKey> drawingKey() const { return std::nullopt; }
+
  private:
   void Display();
   void Render(coregraphics::CGContext* context) const;
