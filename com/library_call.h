@@ -4,7 +4,6 @@
 #ifndef COM_LIBRARY_CALL_H_
 #define COM_LIBRARY_CALL_H_
 
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -24,9 +23,9 @@ namespace varnel {
 class LibraryLock {
  public:
   LibraryLock();
-
- private:
-  std::lock_guard<std::mutex> guard_;
+  ~LibraryLock();
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
 // Runs call holding the library lock and returns what it returns.
