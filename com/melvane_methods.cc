@@ -31,10 +31,7 @@ HRESULT QueryResult(int status, const ResultBuffer& buffer, VARIANT* out, SHORT*
 HRESULT CMelvane::exGetLastErr(SHORT isNo, BSTR* pErr) {
   return Guarded([&] {
     // The text is the library's and changes with its next call: copied under the lock.
-    // Room for the whole text (the library cuts it to 1023 bytes) taken before the lock.
-    std::string text;
-    text.reserve(1023);
-    Locked([&] { text.assign(GetLastErr(isNo)); });
+    const std::string text = Locked([&] { return std::string(GetLastErr(isNo)); });
     *pErr = varnel::NewBstr(text.c_str());
     return S_OK;
   });

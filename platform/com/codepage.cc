@@ -2,9 +2,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace com {
 
@@ -46,30 +48,47 @@ UConverter* ThreadConverter(const char* name) {
   return kept.get();
 }
 
+// Both byte encodings keep ASCII as it is, and no byte or unit below 0x80
+// before the first one above it belongs to a longer character: that start of
+// a text is copied unit by unit, and only the rest needs a converter. Most
+// texts crossing here (statuses, dates, numbers) are ASCII throughout.
+template <class Unit>
+size_t AsciiStart(std::basic_string_view<Unit> text) {
+  size_t n = 0;
+  while (n < text.size() && static_cast<std::make_unsigned_t<Unit>>(text[n]) < 0x80) ++n;
+  return n;
+}
+
 std::string FromUnicode(const char* name, std::u16string_view text) {
-  if (text.empty()) return {};
+  const size_t ascii = AsciiStart(text);
+  if (ascii == text.size()) return std::string(text.begin(), text.end());
+  const std::u16string_view rest = text.substr(ascii);
   UConverter* c = ThreadConverter(name);
-  std::string out(
-      static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(c))),
-      '\0');
+  std::string out(ascii + static_cast<size_t>(
+                              UCNV_GET_MAX_BYTES_FOR_STRING(rest.size(), ucnv_getMaxCharSize(c))),
+                  '\0');
+  std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(ascii), out.begin());
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                    static_cast<int32_t>(text.size()), &err);
+  const int32_t n = ucnv_fromUChars(c, out.data() + ascii, static_cast<int32_t>(out.size() - ascii),
+                                    rest.data(), static_cast<int32_t>(rest.size()), &err);
   Check(err, "converting a text");
-  out.resize(static_cast<size_t>(n));
+  out.resize(ascii + static_cast<size_t>(n));
   return out;
 }
 
 std::u16string ToUnicode(const char* name, std::string_view bytes) {
-  if (bytes.empty()) return {};
+  const size_t ascii = AsciiStart(bytes);
+  if (ascii == bytes.size()) return std::u16string(bytes.begin(), bytes.end());
+  const std::string_view rest = bytes.substr(ascii);
   UConverter* c = ThreadConverter(name);
   // Every converter used here gives at most one UTF-16 unit per byte.
   std::u16string out(bytes.size(), u'\0');
+  std::copy(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(ascii), out.begin());
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(c, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &err);
+  const int32_t n = ucnv_toUChars(c, out.data() + ascii, static_cast<int32_t>(rest.size()),
+                                  rest.data(), static_cast<int32_t>(rest.size()), &err);
   Check(err, "converting a text");
-  out.resize(static_cast<size_t>(n));
+  out.resize(ascii + static_cast<size_t>(n));
   return out;
 }
 
