@@ -174,7 +174,12 @@ class Tripwire {
     Tripwire* t = active_;
     char* address = static_cast<char*>(info->si_addr);
     if (t == nullptr || address < t->page_ || address >= t->page_ + PageSize()) {
-      signal(SIGSEGV, SIG_DFL);  // not ours: the fault comes again and ends the process
+      // Not ours: the fault comes again and goes where it went before.
+      if (t != nullptr) {
+        sigaction(SIGSEGV, &t->previous_, nullptr);
+      } else {
+        signal(SIGSEGV, SIG_DFL);
+      }
       return;
     }
     sem_post(&t->reached_);
