@@ -4,7 +4,8 @@
 //    GetIDsOfNames' identifier and Invoke as a scripting host calls it, and
 //    bound early through IMelvane;
 //  - the same late-bound call from eight threads at once: thread time per
-//    call (wall time x threads / calls) over one thread's;
+//    call (wall time x threads / calls) and CPU time per call over one
+//    thread's, beside C calls that take one lock as the component does;
 //  - how long a cheap call from a second thread waits while a first one
 //    downloads a 100,000-record range from the stand-in payment server and
 //    converts it: the longest wait beside the C download's own time, and
@@ -14,6 +15,7 @@
 // part alone. With "--instructions" it makes 10,000 calls of each kind in
 // functions of their own, for a run under callgrind (inclusive counts of
 // CCalls, LateCalls and EarlyCalls). Not a test.
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -186,7 +188,8 @@ struct PerCall {
   double cpu;
 };
 
-PerCall ThreadedCost(const Object& o, DISPID id, int threads, int perThread) {
+template <class Work>
+PerCall ThreadedCost(int threads, int perThread, Work&& work) {
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> pool;
@@ -194,7 +197,7 @@ PerCall ThreadedCost(const Object& o, DISPID id, int threads, int perThread) {
     pool.emplace_back([&] {
       ++ready;
       while (!go) std::this_thread::yield();
-      LateCalls(o, id, perThread);
+      work(perThread);
     });
   }
   while (ready < threads) std::this_thread::yield();
@@ -207,12 +210,27 @@ PerCall ThreadedCost(const Object& o, DISPID id, int threads, int perThread) {
           (CpuSeconds() - cpu) * 1e9 / calls};
 }
 
-void ThreadedCalls(const Object& o) {
-  const DISPID id = o.Id(u"exGetLastErr");
+// The floor that one lock around the library sets: C calls that take a lock
+// of the component's kind and copy the text under it, as the component does.
+pthread_mutex_t g_lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+
+__attribute__((noinline)) size_t LockedCCalls(int n) {
+  size_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    pthread_mutex_lock(&g_lock);
+    const std::string text = GetLastErr(0);
+    pthread_mutex_unlock(&g_lock);
+    sum += text.size();
+  }
+  return sum;
+}
+
+template <class Work>
+void PrintThreaded(const char* what, int perThread, Work&& work) {
   std::vector<double> one, many, ratio, oneCpu, manyCpu, cpuRatio;
   for (int round = 0; round < kRounds; ++round) {
-    const PerCall single = ThreadedCost(o, id, 1, 200000);
-    const PerCall multi = ThreadedCost(o, id, kThreads, 200000);
+    const PerCall single = ThreadedCost(1, perThread, work);
+    const PerCall multi = ThreadedCost(kThreads, perThread, work);
     one.push_back(single.thread);
     many.push_back(multi.thread);
     ratio.push_back(multi.thread / single.thread);
@@ -220,11 +238,17 @@ void ThreadedCalls(const Object& o) {
     manyCpu.push_back(multi.cpu);
     cpuRatio.push_back(multi.cpu / single.cpu);
   }
-  std::printf("late-bound cheap calls from threads at once, per call:\n");
+  std::printf("%s from threads at once, per call:\n", what);
   std::printf("               thread time                CPU time\n");
   std::printf("  1 thread     %8.1f ns                %8.1f ns\n", Median(one), Median(oneCpu));
   std::printf("  %d threads    %8.1f ns  %5.2f x      %8.1f ns  %5.2f x one thread's\n", kThreads,
               Median(many), Median(ratio), Median(manyCpu), Median(cpuRatio));
+}
+
+void ThreadedCalls(const Object& o) {
+  const DISPID id = o.Id(u"exGetLastErr");
+  PrintThreaded("late-bound cheap calls", 200000, [&](int n) { LateCalls(o, id, n); });
+  PrintThreaded("C calls under one lock (the floor)", 1000000, [](int n) { LockedCCalls(n); });
 }
 
 sandbox::SettledOrder Order(int i) {
