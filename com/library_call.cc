@@ -1,8 +1,6 @@
 #include "library_call.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include <pthread.h>
 
 #include "melvane.h"
 #include "platform/com/codepage.h"
@@ -11,11 +9,15 @@ namespace varnel {
 
 namespace {
 
-std::mutex g_libraryMutex;
+// Adaptive: most calls hold it for a few dozen nanoseconds, and a waiter that
+// spins a little takes it over far sooner than one put to sleep and woken.
+pthread_mutex_t g_libraryMutex = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
 
 }  // namespace
 
-LibraryLock::LibraryLock() : guard_(g_libraryMutex) {}
+LibraryLock::LibraryLock() { pthread_mutex_lock(&g_libraryMutex); }
+
+LibraryLock::~LibraryLock() { pthread_mutex_unlock(&g_libraryMutex); }
 
 AnsiText::AnsiText(BSTR text, NullBstr null)
     : text_(com::ToAnsi({text, SysStringLen(text)})),

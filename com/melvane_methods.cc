@@ -1,9 +1,9 @@
-// The 25 methods of IMelvane. Each converts its texts to GBK (outside the
-// lock), then, holding the library lock, calls one function of the client
-// library, cuts the status to 16 bits and, for a query that succeeded, turns
-// the result buffer into a string variant before giving it back. A failed
-// query leaves the caller's variant as it was. The methods return S_OK but
-// for want of memory: failures travel in the status.
+// The 25 methods of IMelvane. Each converts its texts to GBK, then, holding
+// the library lock only for that, calls one function of the client library;
+// it cuts the status to 16 bits and, for a query that succeeded, turns the
+// result buffer into a string variant and gives the buffer back, with the
+// lock released. A failed query leaves the caller's variant as it was. The
+// methods return S_OK but for want of memory: failures travel in the status.
 #include "library_call.h"
 #include "melvane.h"
 #include "melvane_class.h"
@@ -11,6 +11,7 @@
 using varnel::AnsiText;
 using varnel::Guarded;
 using varnel::LibraryLock;
+using varnel::Locked;
 using varnel::ResultBuffer;
 using varnel::Status;
 
@@ -29,9 +30,9 @@ HRESULT QueryResult(int status, const ResultBuffer& buffer, VARIANT* out, SHORT*
 
 HRESULT CMelvane::exGetLastErr(SHORT isNo, BSTR* pErr) {
   return Guarded([&] {
-    const LibraryLock lock;
-    // The text is the library's and changes with its next GetLastErr: copied under the lock.
-    *pErr = varnel::NewBstr(GetLastErr(isNo));
+    // The text is the library's and changes with its next call: copied under the lock.
+    const std::string text = Locked([&] { return std::string(GetLastErr(isNo)); });
+    *pErr = varnel::NewBstr(text.c_str());
     return S_OK;
   });
 }
@@ -75,17 +76,17 @@ HRESULT CMelvane::exQuerySettledOrder(BSTR pszBeginDate, BSTR pszEndDate, VARIAN
                                       SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(pszBeginDate, kEmpty), end(pszEndDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QuerySettledOrder(begin, end, buffer.Out()), buffer, ppszBuf, nStatus);
+    const int status = Locked([&] { return QuerySettledOrder(begin, end, buffer.Out()); });
+    return QueryResult(status, buffer, ppszBuf, nStatus);
   });
 }
 
 HRESULT CMelvane::exQueryUnsettledOrder(VARIANT* ppszBuf, SHORT* nStatus) {
   return Guarded([&] {
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QueryUnsettledOrder(buffer.Out()), buffer, ppszBuf, nStatus);
+    const int status = Locked([&] { return QueryUnsettledOrder(buffer.Out()); });
+    return QueryResult(status, buffer, ppszBuf, nStatus);
   });
 }
 
@@ -127,9 +128,9 @@ HRESULT CMelvane::exPageReset() {
 
 HRESULT CMelvane::exQueryUnsettledOrderByPage(INT count, VARIANT* buffer, SHORT* nStatus) {
   return Guarded([&] {
-    const LibraryLock lock;
     ResultBuffer page;
-    return QueryResult(QueryUnsettledOrderByPage(count, page.Out()), page, buffer, nStatus);
+    const int status = Locked([&] { return QueryUnsettledOrderByPage(count, page.Out()); });
+    return QueryResult(status, page, buffer, nStatus);
   });
 }
 
@@ -137,19 +138,19 @@ HRESULT CMelvane::exQuerySettledOrderByPage(BSTR startDate, BSTR endDate, INT co
                                             VARIANT* buffer, SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(startDate, kEmpty), end(endDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer page;
-    return QueryResult(QuerySettledOrderByPage(begin, end, count, page.Out()), page, buffer,
-                       nStatus);
+    const int status =
+        Locked([&] { return QuerySettledOrderByPage(begin, end, count, page.Out()); });
+    return QueryResult(status, page, buffer, nStatus);
   });
 }
 
 HRESULT CMelvane::exQueryTransactByPage(BSTR inDate, INT count, VARIANT* buffer, SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText date(inDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer page;
-    return QueryResult(QueryTransactByPage(date, count, page.Out()), page, buffer, nStatus);
+    const int status = Locked([&] { return QueryTransactByPage(date, count, page.Out()); });
+    return QueryResult(status, page, buffer, nStatus);
   });
 }
 
@@ -162,9 +163,9 @@ HRESULT CMelvane::exHasNextPage(SHORT* hasNextPage) {
 HRESULT CMelvane::exQueryTransact(BSTR inDate, VARIANT* buffer, SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText date(inDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer result;
-    return QueryResult(QueryTransact(date, result.Out()), result, buffer, nStatus);
+    const int status = Locked([&] { return QueryTransact(date, result.Out()); });
+    return QueryResult(status, result, buffer, nStatus);
   });
 }
 
@@ -179,10 +180,10 @@ HRESULT CMelvane::exGenMerchantCode(BSTR bKey, BSTR bDate, BSTR bBranchID, BSTR 
         merchantPara(bMerchantPara, kEmpty), merchantUrl(bMerchantUrl, kEmpty),
         payer(bPayer, kEmpty), payee(bPayee, kEmpty), clientIp(bIP, kEmpty),
         goodsType(bGoodType, kEmpty), reserved(bReserved, kEmpty);
-    const LibraryLock lock;
-    const ResultBuffer code(GenMerchantCode(key, date, branchId, coNo, billNo, amount, merchantPara,
-                                            merchantUrl, payer, payee, clientIp, goodsType,
-                                            reserved, nullptr));
+    const ResultBuffer code(Locked([&] {
+      return GenMerchantCode(key, date, branchId, coNo, billNo, amount, merchantPara, merchantUrl,
+                             payer, payee, clientIp, goodsType, reserved, nullptr);
+    }));
     return varnel::StoreText(code.get(), bMerchantCode);
   });
 }
@@ -202,9 +203,9 @@ HRESULT CMelvane::exQuerySingleOrder(BSTR pszDate, BSTR pszBillNo, VARIANT* ppsz
                                      SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText date(pszDate, kEmpty), billNo(pszBillNo, kEmpty);
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QuerySingleOrder(date, billNo, buffer.Out()), buffer, ppszBuf, nStatus);
+    const int status = Locked([&] { return QuerySingleOrder(date, billNo, buffer.Out()); });
+    return QueryResult(status, buffer, ppszBuf, nStatus);
   });
 }
 
@@ -212,10 +213,10 @@ HRESULT CMelvane::exQuerySettledOrderBySettleDate(BSTR strBeginDate, BSTR strEnd
                                                   SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(strBeginDate, kEmpty), end(strEndDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QuerySettledOrderBySettleDate(begin, end, buffer.Out()), buffer, pBuf,
-                       nStatus);
+    const int status =
+        Locked([&] { return QuerySettledOrderBySettleDate(begin, end, buffer.Out()); });
+    return QueryResult(status, buffer, pBuf, nStatus);
   });
 }
 
@@ -223,10 +224,10 @@ HRESULT CMelvane::exQuerySettledOrderBySettleDateByPage(BSTR strBeginDate, BSTR 
                                                         INT iCount, VARIANT* pBuf, SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(strBeginDate, kEmpty), end(strEndDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer page;
-    return QueryResult(QuerySettledOrderBySettleDateByPage(begin, end, iCount, page.Out()), page,
-                       pBuf, nStatus);
+    const int status =
+        Locked([&] { return QuerySettledOrderBySettleDateByPage(begin, end, iCount, page.Out()); });
+    return QueryResult(status, page, pBuf, nStatus);
   });
 }
 
@@ -234,9 +235,9 @@ HRESULT CMelvane::exQueryRefund(BSTR bstrBeginDate, BSTR bstrEndDate, VARIANT* p
                                 SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(bstrBeginDate, kEmpty), end(bstrEndDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QueryRefund(begin, end, buffer.Out()), buffer, pBuf, nStatus);
+    const int status = Locked([&] { return QueryRefund(begin, end, buffer.Out()); });
+    return QueryResult(status, buffer, pBuf, nStatus);
   });
 }
 
@@ -244,9 +245,9 @@ HRESULT CMelvane::exQueryRefundByPage(BSTR bstrBeginDate, BSTR bstrEndDate, INT 
                                       VARIANT* pBuf, SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText begin(bstrBeginDate, kEmpty), end(bstrEndDate, kEmpty);
-    const LibraryLock lock;
     ResultBuffer page;
-    return QueryResult(QueryRefundByPage(begin, end, iCount, page.Out()), page, pBuf, nStatus);
+    const int status = Locked([&] { return QueryRefundByPage(begin, end, iCount, page.Out()); });
+    return QueryResult(status, page, pBuf, nStatus);
   });
 }
 
@@ -254,10 +255,9 @@ HRESULT CMelvane::exQuerySingleOrderSpecial(BSTR pszDate, BSTR pszBillNo, VARIAN
                                             SHORT* nStatus) {
   return Guarded([&] {
     const AnsiText date(pszDate, kEmpty), billNo(pszBillNo, kEmpty);
-    const LibraryLock lock;
     ResultBuffer buffer;
-    return QueryResult(QuerySingleOrderSpecial(date, billNo, buffer.Out()), buffer, ppszBuf,
-                       nStatus);
+    const int status = Locked([&] { return QuerySingleOrderSpecial(date, billNo, buffer.Out()); });
+    return QueryResult(status, buffer, ppszBuf, nStatus);
   });
 }
 

@@ -1,8 +1,15 @@
 // Eight threads calling at once, each through an object of its own and all
 // through one shared object: the library lock keeps their calls apart, the
 // reference counts stay right, and every result is the one a single thread
-// gets.
+// gets. A thread that hands over its result holds no other thread up.
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -114,6 +121,106 @@ TEST_F(ThreadsTest, CallsAtOnceGiveTheSingleThreadedResults) {
   EXPECT_EQ(mismatches.load(), 0);
   // The shared object is still whole.
   EXPECT_EQ(Round(shared), expected);
+}
+
+// A variable of the caller's that the component's first touch stops at: the
+// page holding it is closed, and the fault handler, on the touching thread,
+// lets the test run while that thread stands there, until the test says it
+// may go on (or a long bound passes), then opens the page again.
+class Tripwire {
+ public:
+  Tripwire() {
+    page_ = static_cast<char*>(
+        mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    EXPECT_NE(page_, MAP_FAILED);
+    sem_init(&reached_, 0, 0);
+    sem_init(&release_, 0, 0);
+    VariantInit(variable());
+    active_ = this;
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, &previous_);
+    mprotect(page_, PageSize(), PROT_NONE);
+  }
+  ~Tripwire() {
+    sigaction(SIGSEGV, &previous_, nullptr);
+    active_ = nullptr;
+    mprotect(page_, PageSize(), PROT_READ | PROT_WRITE);
+    VariantClear(variable());
+    munmap(page_, PageSize());
+    sem_destroy(&reached_);
+    sem_destroy(&release_);
+  }
+  Tripwire(const Tripwire&) = delete;
+  Tripwire& operator=(const Tripwire&) = delete;
+
+  VARIANT* variable() { return reinterpret_cast<VARIANT*>(page_); }
+  // Waits until a thread stands at the variable.
+  void WaitReached() {
+    while (sem_wait(&reached_) != 0) {
+    }
+  }
+  // Lets it go on.
+  void Release() { sem_post(&release_); }
+  // Whether it was let go before the bound passed.
+  bool released() const { return released_; }
+
+ private:
+  static size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+  static void OnFault(int, siginfo_t* info, void*) {
+    Tripwire* t = active_;
+    char* address = static_cast<char*>(info->si_addr);
+    if (t == nullptr || address < t->page_ || address >= t->page_ + PageSize()) {
+      // Not ours: the fault comes again and goes where it went before.
+      if (t != nullptr) {
+        sigaction(SIGSEGV, &t->previous_, nullptr);
+      } else {
+        signal(SIGSEGV, SIG_DFL);
+      }
+      return;
+    }
+    sem_post(&t->reached_);
+    timespec bound{};
+    clock_gettime(CLOCK_REALTIME, &bound);
+    bound.tv_sec += 20;
+    int waited;
+    while ((waited = sem_timedwait(&t->release_, &bound)) != 0 && errno == EINTR) {
+    }
+    t->released_ = waited == 0;
+    mprotect(t->page_, PageSize(), PROT_READ | PROT_WRITE);
+  }
+
+  static inline Tripwire* active_ = nullptr;
+  char* page_;
+  sem_t reached_;
+  sem_t release_;
+  volatile bool released_ = false;
+  struct sigaction previous_;
+};
+
+TEST_F(ThreadsTest, CheapCallGoesOnWhileAnotherThreadHandsOverItsResult) {
+  // The query's thread is stopped where it stores its records in the caller's
+  // variable; the library's lock must be free by then, so that a call from
+  // another thread completes before the query's thread goes on.
+  Tripwire tripwire;
+  std::thread query([&] {
+    Script s(object_.get());
+    EXPECT_EQ(s.Status(u"exQuerySettledOrder",
+                       Args(Str(u"20250601"), Str(u"20250630"), Ref(*tripwire.variable()))),
+              0);
+  });
+  tripwire.WaitReached();
+  const Outcome cheap = Script(object_.get()).Call(u"exGetLastErr", Args(Short(0)));
+  tripwire.Release();
+  query.join();
+  EXPECT_TRUE(tripwire.released()) << "the cheap call waited for the query";
+  EXPECT_EQ(cheap.hr, S_OK);
+  EXPECT_EQ(Text(cheap.result), u"Success");
+  ASSERT_EQ(tripwire.variable()->vt, VT_BSTR);
+  EXPECT_NE(Text(*tripwire.variable()).find(u"0612000030\n"), std::u16string::npos);
 }
 
 }  // namespace

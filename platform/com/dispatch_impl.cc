@@ -6,20 +6,24 @@ TypeInfoHolder::TypeInfoHolder(const IID& iid, const GUID& libid, WORD major, WO
     : iid_(iid), libid_(libid), major_(major), minor_(minor) {}
 
 TypeInfoHolder::~TypeInfoHolder() {
-  if (info_ != nullptr) info_->Release();
+  if (ITypeInfo* info = info_.load()) info->Release();
 }
 
 HRESULT TypeInfoHolder::Get(LCID lcid, ITypeInfo** info) {
+  // Once kept, the information is read without the lock: every call of every
+  // object of the interface comes here.
+  *info = info_.load(std::memory_order_acquire);
+  if (*info != nullptr) return S_OK;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (info_ == nullptr) {
-    ITypeLib* lib = nullptr;
-    HRESULT hr = LoadRegTypeLib(libid_, major_, minor_, lcid, &lib);
-    if (FAILED(hr)) return hr;
-    hr = lib->GetTypeInfoOfGuid(iid_, &info_);
-    lib->Release();
-    if (FAILED(hr)) return hr;
-  }
-  *info = info_;
+  *info = info_.load(std::memory_order_relaxed);
+  if (*info != nullptr) return S_OK;
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadRegTypeLib(libid_, major_, minor_, lcid, &lib);
+  if (FAILED(hr)) return hr;
+  hr = lib->GetTypeInfoOfGuid(iid_, info);
+  lib->Release();
+  if (FAILED(hr)) return hr;
+  info_.store(*info, std::memory_order_release);
   return S_OK;
 }
 

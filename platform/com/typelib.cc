@@ -153,7 +153,7 @@ class TypeInfoObject final : public ITypeInfo {
       return DISP_E_MEMBERNOTFOUND;
     }
     try {
-      return CallFunction(instance, f->desc, params, result, argErr);
+      return f->call->Call(instance, params, result, argErr);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -166,6 +166,7 @@ class TypeInfoObject final : public ITypeInfo {
     std::vector<std::u16string> paramNames;
     std::vector<ELEMDESC> params;
     FUNCDESC desc;
+    std::unique_ptr<const CallDescription> call;
   };
 
   const Function* Find(MEMBERID id) const {
@@ -202,6 +203,7 @@ TypeInfoObject::TypeInfoObject(ITypeLib* lib, const TypeSource& source)
     f.desc.oVft = static_cast<SHORT>((kDispatchSlots + i) * sizeof(void*));
     f.desc.cParams = static_cast<SHORT>(f.params.size());
     f.desc.lprgelemdescParam = f.params.data();
+    f.call = std::make_unique<const CallDescription>(f.desc);
   }
 }
 

@@ -312,6 +312,81 @@ TEST_F(TesterLibTest, RefusesWhatItCannotCall) {
   EXPECT_EQ(tester_.nothingCalls, 0);
 }
 
+// An interface with more parameters than a call keeps on its stack.
+class IWide : public IDispatch {
+ public:
+  virtual HRESULT Sum(INT a0, INT a1, INT a2, INT a3, INT a4, INT a5, INT a6, INT a7, INT a8,
+                      INT a9, INT a10, INT a11, INT a12, INT a13, INT a14, INT a15, INT a16,
+                      INT a17, INT a18, INT a19, INT* sum) = 0;
+
+ protected:
+  ~IWide() = default;
+};
+
+class Wide final : public IWide {
+ public:
+  HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_FAIL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_FAIL; }
+  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override { return E_FAIL; }
+  HRESULT Invoke(DISPID, const IID&, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                 UINT*) override {
+    return E_FAIL;
+  }
+  // Each argument weighted by its place, so that an order mixed up shows.
+  HRESULT Sum(INT a0, INT a1, INT a2, INT a3, INT a4, INT a5, INT a6, INT a7, INT a8, INT a9,
+              INT a10, INT a11, INT a12, INT a13, INT a14, INT a15, INT a16, INT a17, INT a18,
+              INT a19, INT* sum) override {
+    const INT all[] = {a0,  a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,
+                       a10, a11, a12, a13, a14, a15, a16, a17, a18, a19};
+    *sum = 0;
+    for (INT i = 0; i < 20; ++i) *sum += (i + 1) * all[i];
+    return S_OK;
+  }
+};
+
+TEST(TypeLibTest, CallsFunctionsWithManyParameters) {
+  std::string text =
+      "library L\nuuid {1202FF13-8A16-4149-9294-B2E9956C5193}\nversion 1.0\nlcid 0\n"
+      "syskind win32\nimportlib stdole2.tlb\n"
+      "interface IWide\nuuid {999106DF-8034-4A5F-B90D-170D9983DD89}\nbase IDispatch\n"
+      "flags dual\nmethod 1 Sum\n";
+  for (int i = 0; i < 20; ++i) text += "param in int a" + std::to_string(i) + "\n";
+  text += "param out,retval int* sum\n";
+  LibrarySource source;
+  std::string error;
+  ASSERT_TRUE(ParseTypeLibSource(text, &source, &error)) << error;
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(CreateTypeLib(std::move(source), &lib), S_OK);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(kTesterIid, &info), S_OK);
+
+  // Texts and shorts converted to int, each into a variable of the call's own.
+  std::vector<Variant> reversed;
+  INT expected = 0;
+  for (int i = 19; i >= 0; --i) {
+    if (i % 2 == 0) {
+      reversed.emplace_back(std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    } else {
+      reversed.emplace_back(static_cast<SHORT>(i));
+    }
+    expected += (i + 1) * (i % 2 == 0 ? i % 10 : i);
+  }
+  std::vector<VARIANT> args(reversed.begin(), reversed.end());
+  DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+  Wide wide;
+  Variant result;
+  ASSERT_EQ(info->Invoke(static_cast<IWide*>(&wide), 1, DISPATCH_METHOD, &params, &result, nullptr,
+                         nullptr),
+            S_OK);
+  EXPECT_EQ(result.vt, VT_INT);
+  EXPECT_EQ(result.intVal, expected);
+  info->Release();
+  lib->Release();
+}
+
 TEST(TypeLibTest, LoadFailsWithoutALibrary) {
   ITypeLib* lib = reinterpret_cast<ITypeLib*>(1);
   EXPECT_EQ(LoadTypeLib("/nonexistent/module.so", &lib), TYPE_E_CANTLOADLIBRARY);

@@ -4,6 +4,7 @@
 #ifndef PLATFORM_COM_DISPATCH_IMPL_H_
 #define PLATFORM_COM_DISPATCH_IMPL_H_
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/com/dispatch.h"
@@ -36,8 +37,8 @@ class TypeInfoHolder {
   const GUID libid_;
   const WORD major_;
   const WORD minor_;
-  std::mutex mutex_;
-  ITypeInfo* info_ = nullptr;
+  std::mutex mutex_;  // held while the information is loaded
+  std::atomic<ITypeInfo*> info_{nullptr};
 };
 
 // IDispatch for the dual interface Itf (identifier *iid) of type library
