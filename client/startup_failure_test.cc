@@ -1,4 +1,4 @@
-// Run with an HTTP layer that fails to start (see curl_init_fail_shim.c): the
+// Run with an HTTP layer that fails to start (see testing/curl_init_fail_shim.c): the
 // library must refuse its calls instead of letting them proceed.
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "platform/coregraphics/geometry.h"
 #include "platform/coregraphics/image.h"
 #include "platform/coregraphics/layer.h"
-#include "platform/coregraphics/test_pixels.h"
+#include "platform/coregraphics/testing/test_pixels.h"
 
 namespace coregraphics {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/coregraphics/context.h"
-#include "platform/coregraphics/test_pixels.h"
+#include "platform/coregraphics/testing/test_pixels.h"
 #include "platform/coretext/attributed_string.h"
 #include "platform/coretext/font.h"
 #include "platform/coretext/framesetter.h"

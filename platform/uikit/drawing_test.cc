@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/coregraphics/context.h"
-#include "platform/coregraphics/test_pixels.h"
+#include "platform/coregraphics/testing/test_pixels.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/button.h"
 #include "platform/uikit/graphics.h"

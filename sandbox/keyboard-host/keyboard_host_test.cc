@@ -17,7 +17,7 @@
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_view.h"
 #include "mobile-keyboard/qel_web_keyboard.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string16.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "gtest/gtest.h"
-#include "tools/common/dialog_testing.h"
+#include "tools/common/testing/dialog_testing.h"
 
 namespace tools {
 namespace {

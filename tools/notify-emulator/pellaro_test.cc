@@ -11,15 +11,15 @@
 
 #include "gtest/gtest.h"
 #include "http_sender.h"
-#include "raw_listener.h"
 #include "sandbox/merchant-server/merchant_fixture.h"
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/server_fixture.h"
 #include "texts.h"
-#include "tools/common/dialog_testing.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
+#include "tools/common/testing/dialog_testing.h"
 #include "tools/notify-emulator/pellaro_dialog.h"
+#include "tools/notify-emulator/testing/raw_listener.h"
 
 namespace {
 

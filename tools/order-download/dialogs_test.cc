@@ -22,9 +22,9 @@
 #include "gtest/gtest.h"
 #include "help_dlg.h"
 #include "login_dlg.h"
-#include "scripted_boxes.h"
 #include "select_dir_dlg.h"
-#include "tools/common/dialog_testing.h"
+#include "tools/common/testing/dialog_testing.h"
+#include "tools/order-download/testing/scripted_boxes.h"
 
 namespace halvet {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tools/order-download/bank_server_test.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
+#include "tools/order-download/testing/bank_server_test.h"
 
 namespace halvet {
 namespace {

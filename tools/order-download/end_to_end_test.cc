@@ -16,12 +16,12 @@
 #include "gtest/gtest.h"
 #include "login_dlg.h"
 #include "melvane.h"
-#include "scripted_boxes.h"
 #include "select_dir_dlg.h"
-#include "tools/common/dialog_testing.h"
+#include "tools/common/testing/dialog_testing.h"
 #include "tools/order-download/app.h"
-#include "tools/order-download/bank_server_test.h"
 #include "tools/order-download/download_files.h"
+#include "tools/order-download/testing/bank_server_test.h"
+#include "tools/order-download/testing/scripted_boxes.h"
 
 namespace halvet {
 namespace {

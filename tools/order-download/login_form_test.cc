@@ -5,7 +5,7 @@
 #include "gtest/gtest.h"
 #include "melvane.h"
 #include "sandbox/testing/server_fixture.h"
-#include "tools/order-download/bank_server_test.h"
+#include "tools/order-download/testing/bank_server_test.h"
 
 namespace halvet {
 namespace {

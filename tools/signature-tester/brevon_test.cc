@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tools/common/dialog_testing.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
+#include "tools/common/testing/dialog_testing.h"
 #include "tools/signature-tester/brevon_dialog.h"
 
 namespace {

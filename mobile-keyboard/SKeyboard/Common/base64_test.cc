@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 #include "platform/foundation/string16.h"
 #include "platform/testing/openssl_tool.h"
 

@@ -8,7 +8,7 @@
 #include "SKeyboard/Common/utility.h"
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/screen.h"
 

@@ -12,7 +12,7 @@
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 #include "platform/commoncrypto/cc_crypt.h"
 #include "platform/testing/openssl_tool.h"
 

@@ -4,7 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 
 namespace tastra {
 namespace {

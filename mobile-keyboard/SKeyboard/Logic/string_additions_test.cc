@@ -7,7 +7,7 @@
 #include "SKeyboard/Logic/string_repeat.h"
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/base64.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 
 namespace tastra {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "SKeyboard/Logic/url_parser.h"
 #include "gtest/gtest.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 
 namespace tastra {
 namespace {

@@ -12,7 +12,7 @@
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_symbols_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_symbols_view.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {

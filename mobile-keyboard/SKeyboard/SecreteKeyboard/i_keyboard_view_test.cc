@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "pad_test_support.h"
-#include "platform/coregraphics/test_pixels.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
+#include "platform/coregraphics/testing/test_pixels.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/graphics.h"
 #include "platform/uikit/image.h"

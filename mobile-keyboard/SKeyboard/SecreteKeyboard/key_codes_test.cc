@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 
 // key_codes_c_caller.c
 extern "C" int64_t KeyCodeThroughItsText(int32_t code);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/image.h"

@@ -13,7 +13,7 @@
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/pkeyboard_characters_view.h"
 #include "mobile-keyboard/SKeyboard/SecreteKeyboard/skeyboard_character_view.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {

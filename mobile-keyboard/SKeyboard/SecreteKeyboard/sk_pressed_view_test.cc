@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/uikit/image.h"
 #include "platform/uikit/image_view.h"

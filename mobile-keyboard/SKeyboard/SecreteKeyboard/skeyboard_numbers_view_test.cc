@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 #include "platform/foundation/string16.h"
 #include "platform/uikit/finger.h"
 #include "platform/uikit/image.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "mobile-keyboard/test_support.h"
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 #include "platform/foundation/range.h"
 
 namespace tastra {

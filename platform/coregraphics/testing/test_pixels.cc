@@ -1,4 +1,4 @@
-#include "platform/coregraphics/test_pixels.h"
+#include "platform/coregraphics/testing/test_pixels.h"
 
 #include <algorithm>
 #include <cstdlib>

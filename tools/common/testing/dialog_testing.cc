@@ -1,4 +1,4 @@
-#include "tools/common/dialog_testing.h"
+#include "tools/common/testing/dialog_testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>

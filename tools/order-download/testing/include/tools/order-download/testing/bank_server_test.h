@@ -3,8 +3,8 @@
 // the bank's port), found by the tool through HALVET_SERVER; a throw-away
 // authority trusted through SSL_CERT_FILE; and a fresh working directory,
 // where the tool keeps its configuration file, with a data directory in it.
-#ifndef TOOLS_ORDER_DOWNLOAD_BANK_SERVER_TEST_H_
-#define TOOLS_ORDER_DOWNLOAD_BANK_SERVER_TEST_H_
+#ifndef TOOLS_ORDER_DOWNLOAD_TESTING_BANK_SERVER_TEST_H_
+#define TOOLS_ORDER_DOWNLOAD_TESTING_BANK_SERVER_TEST_H_
 
 #include <memory>
 #include <string>
@@ -61,4 +61,4 @@ class BankServerTest : public ::testing::Test {
 
 }  // namespace halvet
 
-#endif  // TOOLS_ORDER_DOWNLOAD_BANK_SERVER_TEST_H_
+#endif  // TOOLS_ORDER_DOWNLOAD_TESTING_BANK_SERVER_TEST_H_

@@ -1,6 +1,6 @@
 // Message boxes answered by the tests that drive the dialogs.
-#ifndef TOOLS_ORDER_DOWNLOAD_SCRIPTED_BOXES_H_
-#define TOOLS_ORDER_DOWNLOAD_SCRIPTED_BOXES_H_
+#ifndef TOOLS_ORDER_DOWNLOAD_TESTING_SCRIPTED_BOXES_H_
+#define TOOLS_ORDER_DOWNLOAD_TESTING_SCRIPTED_BOXES_H_
 
 #include <QWidget>
 #include <functional>
@@ -46,4 +46,4 @@ class ScriptedBoxes : public BoxPresenter {
 
 }  // namespace halvet
 
-#endif  // TOOLS_ORDER_DOWNLOAD_SCRIPTED_BOXES_H_
+#endif  // TOOLS_ORDER_DOWNLOAD_TESTING_SCRIPTED_BOXES_H_

@@ -1,7 +1,7 @@
 // Helpers of the key pads' tests: a stand-in host app (screen, key images,
 // key window) and a container that records the key codes it receives.
-#ifndef MOBILE_KEYBOARD_PAD_TEST_SUPPORT_H_
-#define MOBILE_KEYBOARD_PAD_TEST_SUPPORT_H_
+#ifndef MOBILE_KEYBOARD_TESTING_PAD_TEST_SUPPORT_H_
+#define MOBILE_KEYBOARD_TESTING_PAD_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <memory>
@@ -182,4 +182,4 @@ void ExpectLook(const uikit::UIButton* key, const KeyLook& look);
 }  // namespace test
 }  // namespace tastra
 
-#endif  // MOBILE_KEYBOARD_PAD_TEST_SUPPORT_H_
+#endif  // MOBILE_KEYBOARD_TESTING_PAD_TEST_SUPPORT_H_

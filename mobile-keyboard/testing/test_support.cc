@@ -1,4 +1,4 @@
-#include "mobile-keyboard/test_support.h"
+#include "mobile-keyboard/testing/test_support.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
 // Support for the tests that drive the tools' dialogs offscreen: screenshots
 // into the build folder, waiting on conditions, actions on the next modal
 // dialog, message boxes answered, the tab order of a dialog.
-#ifndef TOOLS_COMMON_DIALOG_TESTING_H_
-#define TOOLS_COMMON_DIALOG_TESTING_H_
+#ifndef TOOLS_COMMON_TESTING_DIALOG_TESTING_H_
+#define TOOLS_COMMON_TESTING_DIALOG_TESTING_H_
 
 #include <QString>
 #include <QStringList>
@@ -56,4 +56,4 @@ std::vector<std::string> TabChain(const ResourceDialog& d);
 }  // namespace testing
 }  // namespace tools
 
-#endif  // TOOLS_COMMON_DIALOG_TESTING_H_
+#endif  // TOOLS_COMMON_TESTING_DIALOG_TESTING_H_

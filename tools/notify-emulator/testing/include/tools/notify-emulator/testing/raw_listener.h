@@ -2,8 +2,8 @@
 // emulator's tests: it keeps each request's head exactly as it arrived and
 // answers with a fixed head followed by a fixed body, or by a body that never
 // ends.
-#ifndef TOOLS_NOTIFY_EMULATOR_RAW_LISTENER_H_
-#define TOOLS_NOTIFY_EMULATOR_RAW_LISTENER_H_
+#ifndef TOOLS_NOTIFY_EMULATOR_TESTING_RAW_LISTENER_H_
+#define TOOLS_NOTIFY_EMULATOR_TESTING_RAW_LISTENER_H_
 
 #include <mutex>
 #include <string>
@@ -48,4 +48,4 @@ class RawListener {
 }  // namespace testing
 }  // namespace pellaro
 
-#endif  // TOOLS_NOTIFY_EMULATOR_RAW_LISTENER_H_
+#endif  // TOOLS_NOTIFY_EMULATOR_TESTING_RAW_LISTENER_H_

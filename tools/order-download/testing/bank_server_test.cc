@@ -1,4 +1,4 @@
-#include "tools/order-download/bank_server_test.h"
+#include "tools/order-download/testing/bank_server_test.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Reading pixels of images in tests.
-#ifndef PLATFORM_COREGRAPHICS_TEST_PIXELS_H_
-#define PLATFORM_COREGRAPHICS_TEST_PIXELS_H_
+#ifndef PLATFORM_COREGRAPHICS_TESTING_TEST_PIXELS_H_
+#define PLATFORM_COREGRAPHICS_TESTING_TEST_PIXELS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -33,4 +33,4 @@ std::ostream& operator<<(std::ostream& os, const Pixel& p);
 }  // namespace testing
 }  // namespace coregraphics
 
-#endif  // PLATFORM_COREGRAPHICS_TEST_PIXELS_H_
+#endif  // PLATFORM_COREGRAPHICS_TESTING_TEST_PIXELS_H_

@@ -1,4 +1,4 @@
-#include "raw_listener.h"
+#include "tools/notify-emulator/testing/raw_listener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 // Helpers of the keyboard library's tests.
-#ifndef MOBILE_KEYBOARD_TEST_SUPPORT_H_
-#define MOBILE_KEYBOARD_TEST_SUPPORT_H_
+#ifndef MOBILE_KEYBOARD_TESTING_TEST_SUPPORT_H_
+#define MOBILE_KEYBOARD_TESTING_TEST_SUPPORT_H_
 
 #include <optional>
 #include <string>
@@ -44,4 +44,4 @@ class KeychainScope {
 }  // namespace test
 }  // namespace tastra
 
-#endif  // MOBILE_KEYBOARD_TEST_SUPPORT_H_
+#endif  // MOBILE_KEYBOARD_TESTING_TEST_SUPPORT_H_

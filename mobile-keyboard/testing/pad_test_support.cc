@@ -1,4 +1,4 @@
-#include "pad_test_support.h"
+#include "mobile-keyboard/testing/pad_test_support.h"
 
 #include <cmath>
 #include <filesystem>

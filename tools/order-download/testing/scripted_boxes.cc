@@ -1,4 +1,4 @@
-#include "scripted_boxes.h"
+#include "tools/order-download/testing/scripted_boxes.h"
 
 #include <QApplication>
 #include <QTimer>
