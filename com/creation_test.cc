@@ -4,10 +4,10 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/typelib.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

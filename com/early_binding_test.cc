@@ -1,8 +1,8 @@
 // Early binding: the same methods called through IMelvane's virtual table.
 #include <string>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

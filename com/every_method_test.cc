@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
 #include "platform/com/codepage.h"
 #include "sandbox/testing/test_keys.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {
@@ -66,23 +66,6 @@ Result Query(Function query) {
   Result r{status, buffer != nullptr ? buffer : ""};
   FreeBuffer(buffer);
   return r;
-}
-
-sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para) {
-  sandbox::SettledOrder o;
-  o.coNo = kMerchant.coNo;
-  o.tradeDate = "20250612";
-  o.processDate = "20250613";
-  o.amount = "128.00";
-  o.billNo = billNo;
-  o.status = "0";
-  o.cardType = "02";
-  o.fee = "0.76";
-  o.bankAcceptDate = "20250612";
-  o.bankAcceptTime = "093015";
-  o.merchantPara = para;
-  o.bankSerialNo = "SN" + billNo;
-  return o;
 }
 
 sandbox::RefundRecord Refunded(const std::string& serialNo, const std::string& billNo) {

@@ -2,10 +2,10 @@
 // component, against the stand-in payment server over TLS on port 443.
 #include <string>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
 #include "platform/com/codepage.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {
@@ -17,23 +17,6 @@ constexpr char kDescGbk[] = "\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5";
 constexpr char16_t kDesc[] = u"\u5ba2\u6237\u9000\u8d27";
 constexpr char16_t kNoSuchOrder[] = u"\u8ba2\u5355\u4e0d\u5b58\u5728";
 constexpr char16_t kCountRange[] = u"\u8bb0\u5f55\u6570\u8303\u56f4\u4e3a1-500";
-
-sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para) {
-  sandbox::SettledOrder o;
-  o.coNo = sandbox::kMerchant.coNo;
-  o.tradeDate = "20250612";
-  o.processDate = "20250613";
-  o.amount = "128.00";
-  o.billNo = billNo;
-  o.status = "0";
-  o.cardType = "02";
-  o.fee = "0.76";
-  o.bankAcceptDate = "20250612";
-  o.bankAcceptTime = "093015";
-  o.merchantPara = para;
-  o.bankSerialNo = "SN" + billNo;
-  return o;
-}
 
 class LateBindingTest : public StandInTest {
  protected:

@@ -2,10 +2,10 @@
 // paging flags, and what late binding refuses.
 #include <string>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/codepage.h"
 #include "sandbox/testing/test_keys.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/guid.h"
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 #include "varnel.h"
 
 namespace varnel_test {

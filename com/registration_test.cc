@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

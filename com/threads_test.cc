@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/codepage.h"
 #include "platform/com/resources.h"
 #include "platform/com/typelib.h"
-#include "varnel_fixture.h"
 
 namespace varnel_test {
 namespace {

@@ -1,7 +1,7 @@
 #include "registrar.h"
 
 #include "gtest/gtest.h"
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 
 namespace com {
 namespace {

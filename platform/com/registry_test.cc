@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 
 namespace com {
 namespace {

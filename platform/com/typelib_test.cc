@@ -9,7 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/com/resources.h"
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 #include "typelib_source.h"
 
 namespace com {

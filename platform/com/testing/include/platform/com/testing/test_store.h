@@ -1,7 +1,7 @@
 // For tests: a registration store of the test's own, in a fresh directory,
 // which COM_REGISTRY names while the object lives.
-#ifndef PLATFORM_COM_TEST_STORE_H_
-#define PLATFORM_COM_TEST_STORE_H_
+#ifndef PLATFORM_COM_TESTING_TEST_STORE_H_
+#define PLATFORM_COM_TESTING_TEST_STORE_H_
 
 #include <string>
 
@@ -32,4 +32,4 @@ class TestStore {
 
 }  // namespace com
 
-#endif  // PLATFORM_COM_TEST_STORE_H_
+#endif  // PLATFORM_COM_TESTING_TEST_STORE_H_

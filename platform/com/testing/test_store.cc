@@ -1,4 +1,4 @@
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "varnel_fixture.h"
+#include "com/testing/varnel_fixture.h"
 
 #include "platform/com/activation.h"
 #include "sandbox/testing/loopback.h"
@@ -84,6 +84,23 @@ void StandInTest::LogOn() {
                                             Str(Wide(sandbox::kMerchant.pwd)))),
             0);
   server_->ClearRequests();
+}
+
+sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para) {
+  sandbox::SettledOrder o;
+  o.coNo = sandbox::kMerchant.coNo;
+  o.tradeDate = "20250612";
+  o.processDate = "20250613";
+  o.amount = "128.00";
+  o.billNo = billNo;
+  o.status = "0";
+  o.cardType = "02";
+  o.fee = "0.76";
+  o.bankAcceptDate = "20250612";
+  o.bankAcceptTime = "093015";
+  o.merchantPara = para;
+  o.bankSerialNo = "SN" + billNo;
+  return o;
 }
 
 }  // namespace varnel_test

@@ -3,8 +3,8 @@
 // scripting host makes them; and a stand-in payment server on port 443 of a
 // loopback address of the test's own, since the component always connects
 // to port 443.
-#ifndef COM_VARNEL_FIXTURE_H_
-#define COM_VARNEL_FIXTURE_H_
+#ifndef COM_TESTING_VARNEL_FIXTURE_H_
+#define COM_TESTING_VARNEL_FIXTURE_H_
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/com/test_store.h"
+#include "platform/com/testing/test_store.h"
 #include "platform/com/variant.h"
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
@@ -129,6 +129,10 @@ const std::string& BankKeyFile();
 // The merchant's texts as the interface takes them.
 std::u16string Wide(const std::string& ascii);
 
+// A settled order of the stand-in's merchant, of 12 June 2025, with the bill
+// number and merchant parameter given.
+sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para);
+
 }  // namespace varnel_test
 
-#endif  // COM_VARNEL_FIXTURE_H_
+#endif  // COM_TESTING_VARNEL_FIXTURE_H_
