@@ -12,7 +12,7 @@
 
 #include "melvane.h"
 #include "sandbox/testing/loopback.h"
-#include "sandbox/testing/pki.h"
+#include "sandbox/testing/trusted_ca.h"
 #include "tools/common/gbk.h"
 #include "tools/order-download/login_form.h"
 
@@ -22,8 +22,7 @@ const sandbox::Merchant kTestMerchant = {"0755", "0000549999", "888888", "Rk7731
 
 namespace {
 
-sandbox::TestCa* g_ca = nullptr;
-std::string g_caDir;
+std::unique_ptr<sandbox::TrustedTestCa> g_trust;
 std::string g_startDir;
 
 std::string Digits(long long n, int width) {
@@ -184,30 +183,19 @@ ExpectedFiles ExpectedRefunds(const sandbox::PaymentServer& server, const std::s
 }
 
 void BankServerTest::SetUpTestSuite() {
-  g_ca = new sandbox::TestCa();
-  char dir[] = "/tmp/halvet-ca-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  g_caDir = dir;
-  g_ca->WriteCert(g_caDir + "/ca.pem");
-  setenv("SSL_CERT_FILE", (g_caDir + "/ca.pem").c_str(), 1);
-  // A proxy named in the environment must not carry loopback traffic away.
-  setenv("NO_PROXY", "127.0.0.0/8,localhost", 1);
+  g_trust = std::make_unique<sandbox::TrustedTestCa>("halvet-ca");
   g_startDir = std::filesystem::current_path().string();
 }
 
-void BankServerTest::TearDownTestSuite() {
-  std::filesystem::remove_all(g_caDir);
-  delete g_ca;
-  g_ca = nullptr;
-}
+void BankServerTest::TearDownTestSuite() { g_trust.reset(); }
 
 void BankServerTest::SetUp() {
   host_ = sandbox::FreeLoopbackHost({443});
-  const sandbox::Credentials creds = g_ca->Issue(host_);
+  const sandbox::Credentials creds = g_trust->ca().Issue(host_);
   server_ = std::make_unique<sandbox::PaymentServer>(creds.cert.get(), creds.key.get());
   server_->Start(host_, 443);
   server_->AddMerchant(kTestMerchant);
-  setenv("HALVET_SERVER", host_.c_str(), 1);
+  serverSetting_ = std::make_unique<sandbox::EnvironmentSetting>("HALVET_SERVER", host_.c_str());
 
   char dir[] = "/tmp/halvet-work-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
@@ -220,6 +208,7 @@ void BankServerTest::SetUp() {
 void BankServerTest::TearDown() {
   Logout();
   if (server_) server_->Stop();
+  serverSetting_.reset();
   if (!g_startDir.empty()) {
     EXPECT_EQ(chdir(g_startDir.c_str()), 0);
   }

@@ -11,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace halvet {
 
@@ -55,6 +56,8 @@ class BankServerTest : public ::testing::Test {
 
   std::unique_ptr<sandbox::PaymentServer> server_;
   std::string host_;
+  // HALVET_SERVER names the stand-in while the test runs.
+  std::unique_ptr<sandbox::EnvironmentSetting> serverSetting_;
   std::string workDir_;  // the current directory during the test
   std::string dataDir_;  // an existing directory inside it
 };
