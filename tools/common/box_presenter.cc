@@ -83,6 +83,10 @@ std::function<void()> QtBoxPresenter::Open(const Box& box, std::function<void(Bo
   QObject::connect(mb, &QMessageBox::finished, mb,
                    [done, buttons](int result) { done(ToAnswer(result, buttons)); });
   mb->show();
+  // A box that appears by itself (when a download ends) takes the keyboard,
+  // so that Return and Esc answer it rather than the window below.
+  mb->raise();
+  mb->activateWindow();
   QPointer<QMessageBox> guard(mb);
   return [guard] {
     if (guard.isNull()) return;

@@ -319,6 +319,8 @@ TEST_F(EndToEndTest, WorkerBoxesAndTheRunningDialogTakeInput) {
     EXPECT_EQ(box->text(), QString::fromStdString("下载成功！\n数据文件保存在：" + dataDir_));
     EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     SaveScreenshot(box, QStringLiteral("box-downloaded"));
+    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == box->windowHandle(); }))
+        << "the box did not take the keyboard";
     EXPECT_TRUE(dlg.busy());
     ClickThroughWindow(dlg.Control(IDC_REFUNDS));
     EXPECT_TRUE(dlg.Item<QRadioButton>(IDC_REFUNDS)->isChecked());
