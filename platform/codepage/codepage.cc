@@ -74,17 +74,15 @@ Out Converted(std::basic_string_view<In> text, Capacity capacity, Convert conver
 }
 
 std::string FromUnicode(const char* name, std::u16string_view text) {
-  UConverter* c = nullptr;
   return Converted<std::string>(
       text,
       [&](std::u16string_view rest) {
-        c = ThreadConverter(name);
         return static_cast<size_t>(
-            UCNV_GET_MAX_BYTES_FOR_STRING(rest.size(), ucnv_getMaxCharSize(c)));
+            UCNV_GET_MAX_BYTES_FOR_STRING(rest.size(), ucnv_getMaxCharSize(ThreadConverter(name))));
       },
       [&](std::u16string_view rest, char* room, int32_t capacity) {
         UErrorCode err = U_ZERO_ERROR;
-        const int32_t n = ucnv_fromUChars(c, room, capacity, rest.data(),
+        const int32_t n = ucnv_fromUChars(ThreadConverter(name), room, capacity, rest.data(),
                                           static_cast<int32_t>(rest.size()), &err);
         Check(err, "converting a text");
         return static_cast<size_t>(n);
