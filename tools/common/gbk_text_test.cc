@@ -16,10 +16,21 @@ TEST(GbkTextTest, SampleNotificationRoundTripsThroughTheDisplay) {
 }
 
 TEST(GbkTextTest, WhatCannotBeConvertedIsMarked) {
-  EXPECT_EQ(FromGbk("a\xff"), QString::fromUtf8("a\xef\xbf\xbd"));
+  EXPECT_EQ(FromGbk("a\xb5"), QString::fromUtf8("a\xef\xbf\xbd"));
   EXPECT_EQ(ToGbk(QString::fromUtf8("a\xf0\x9f\x98\x80"
                                     "b")),
             "a?b");
+}
+
+// The dialogs read bytes as the component runtime does: code page 936, with
+// the user-defined areas in the private use area.
+TEST(GbkTextTest, ReadsCodePage936) {
+  const std::string gbk = "\x80\xaa\xa1\xff\xb2\xe2";
+  const QString shown = FromGbk(gbk);
+  EXPECT_EQ(shown, QString::fromUtf8("\xe2\x82\xac\xee\x80\x80\xef\xa3\xb5\xe6\xb5\x8b"));
+  EXPECT_EQ(ToGbk(shown), gbk);
+  EXPECT_EQ(FromGbk(""), QString());
+  EXPECT_EQ(ToGbk(QString()), "");
 }
 
 }  // namespace

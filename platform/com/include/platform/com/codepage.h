@@ -1,6 +1,8 @@
 // Conversions between the UTF-16 texts of the interfaces and the byte texts
 // around them: the system's ANSI code page, which is GBK (code page 936), and
-// UTF-8, in which the registration store keeps its names.
+// UTF-8, in which the registration store keeps its names. The runtime's
+// entry points to the code page layer, which converts on the calling
+// thread's own converters.
 #ifndef PLATFORM_COM_CODEPAGE_H_
 #define PLATFORM_COM_CODEPAGE_H_
 
@@ -12,7 +14,9 @@ namespace com {
 // GBK bytes of a text; a character GBK lacks, or an unpaired surrogate,
 // becomes "?". Throws std::bad_alloc when memory runs out.
 std::string ToAnsi(std::u16string_view text);
-// The text of GBK bytes; a byte sequence that is not GBK becomes U+FFFD.
+// The text of GBK bytes as code page 936 reads them (0x80 is the euro sign,
+// the user-defined areas and 0xFF read as the private use area); a byte
+// sequence that is not GBK becomes U+FFFD.
 // Throws std::bad_alloc when memory runs out.
 std::u16string FromAnsi(std::string_view bytes);
 
