@@ -290,13 +290,15 @@ void ThreadedCalls(const Object& o) {
                                     200000, [&](int n) { LateCalls(o, id, n); });
   const double locked = PrintThreaded("C calls under one lock of the component's kind (the floor)",
                                       1000000, [](int n) { LockedCCalls(n); });
-  const double perStep = NsPerCall(100000000, [](int n) { OwnWork(n); });
-  const int steps = static_cast<int>(std::max(0.0, late - locked) / perStep);
-  char what[160];
-  std::snprintf(what, sizeof(what),
-                "the same C calls, each after %.0f ns of the thread's own work (the late-bound "
-                "call's part outside the lock)",
-                steps * perStep);
+  // As much own work as makes one thread's spaced call as long as a late-bound one.
+  int steps = static_cast<int>(late - locked);
+  for (int i = 0; i < 5; ++i) {
+    const double spaced = NsPerCall(200000, [steps](int n) { SpacedLockedCCalls(n, steps); });
+    steps = static_cast<int>(steps * std::max(0.0, late - locked) / std::max(1.0, spaced - locked));
+  }
+  const char* what =
+      "the same C calls, each after work of the thread's own that makes one thread's call as "
+      "long as a late-bound one";
   PrintThreaded(what, 200000, [steps](int n) { SpacedLockedCCalls(n, steps); });
   PrintThreaded("C calls under one adaptive mutex of the C library", 1000000,
                 [](int n) { AdaptiveLockedCCalls(n); });
