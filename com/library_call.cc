@@ -1,23 +1,21 @@
 #include "library_call.h"
 
-#include <pthread.h>
-
 #include "melvane.h"
 #include "platform/com/codepage.h"
+#include "spin_then_sleep_mutex.h"
 
 namespace varnel {
 
 namespace {
 
-// Adaptive: most calls hold it for a few dozen nanoseconds, and a waiter that
-// spins a little takes it over far sooner than one put to sleep and woken.
-pthread_mutex_t g_libraryMutex = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+// Most calls hold it for a few dozen nanoseconds, a query for seconds.
+SpinThenSleepMutex g_libraryMutex;
 
 }  // namespace
 
-LibraryLock::LibraryLock() { pthread_mutex_lock(&g_libraryMutex); }
+LibraryLock::LibraryLock() { g_libraryMutex.lock(); }
 
-LibraryLock::~LibraryLock() { pthread_mutex_unlock(&g_libraryMutex); }
+LibraryLock::~LibraryLock() { g_libraryMutex.unlock(); }
 
 AnsiText::AnsiText(BSTR text, NullBstr null)
     : text_(com::ToAnsi({text, SysStringLen(text)})),

@@ -3,9 +3,10 @@
 //  - a cheap method (exGetLastErr over GetLastErr) bound late, through
 //    GetIDsOfNames' identifier and Invoke as a scripting host calls it, and
 //    bound early through IMelvane;
-//  - the same late-bound call from eight threads at once: thread time per
-//    call (wall time x threads / calls) and CPU time per call over one
-//    thread's, beside C calls that take one lock as the component does;
+//  - the same late-bound call from eight threads at once, each making as many
+//    calls as one thread alone: the wall time over all the threads' calls and
+//    the CPU time per call, against one thread's in the same round, beside C
+//    calls that take one lock as the component does;
 //  - how long a cheap call from a second thread waits while a first one
 //    downloads a 100,000-record range from the stand-in payment server and
 //    converts it: the longest wait beside the C download's own time, and
@@ -40,6 +41,7 @@
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
+#include "spin_then_sleep_mutex.h"
 #include "varnel.h"
 
 namespace {
@@ -181,10 +183,10 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// What late-bound calls from threads at once cost per call: in thread time
-// (wall time x threads) and in the process's CPU time.
+// What calls from threads at once cost, per call of all the threads: the
+// wall time they took together, and the CPU time the process spent.
 struct PerCall {
-  double thread;
+  double wall;
   double cpu;
 };
 
@@ -195,6 +197,7 @@ PerCall ThreadedCost(int threads, int perThread, Work&& work) {
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
+      work(100);  // the thread's own converters in place first
       ++ready;
       while (!go) std::this_thread::yield();
       work(perThread);
@@ -206,49 +209,99 @@ PerCall ThreadedCost(int threads, int perThread, Work&& work) {
   go = true;
   for (std::thread& t : pool) t.join();
   const double calls = static_cast<double>(threads) * perThread;
-  return {Seconds(Clock::now() - start) * threads * 1e9 / calls,
-          (CpuSeconds() - cpu) * 1e9 / calls};
+  return {Seconds(Clock::now() - start) * 1e9 / calls, (CpuSeconds() - cpu) * 1e9 / calls};
 }
 
 // The floor that one lock around the library sets: C calls that take a lock
-// of the component's kind and copy the text under it, as the component does.
-pthread_mutex_t g_lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+// and copy the text under it, as the component does; with the component's
+// kind of lock and, for comparison, the C library's adaptive mutex.
+varnel::SpinThenSleepMutex g_lock;
+pthread_mutex_t g_adaptive = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
 
 __attribute__((noinline)) size_t LockedCCalls(int n) {
   size_t sum = 0;
   for (int i = 0; i < n; ++i) {
-    pthread_mutex_lock(&g_lock);
+    g_lock.lock();
     const std::string text = GetLastErr(0);
-    pthread_mutex_unlock(&g_lock);
+    g_lock.unlock();
     sum += text.size();
   }
   return sum;
 }
 
+__attribute__((noinline)) size_t AdaptiveLockedCCalls(int n) {
+  size_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    pthread_mutex_lock(&g_adaptive);
+    const std::string text = GetLastErr(0);
+    pthread_mutex_unlock(&g_adaptive);
+    sum += text.size();
+  }
+  return sum;
+}
+
+// Work of a thread's own, touching nothing shared: steps of about a cycle.
+__attribute__((noinline)) void OwnWork(int steps) {
+  for (int i = 0; i < steps; ++i) asm volatile("");
+}
+
+// The same C calls, each after as much work of the thread's own as the
+// component adds to a call outside the lock, so that a thread comes back to
+// the lock as seldom as a late-bound caller does.
+__attribute__((noinline)) size_t SpacedLockedCCalls(int n, int steps) {
+  size_t sum = 0;
+  for (int i = 0; i < n; ++i) {
+    OwnWork(steps);
+    g_lock.lock();
+    const std::string text = GetLastErr(0);
+    g_lock.unlock();
+    sum += text.size();
+  }
+  return sum;
+}
+
+// One thread's calls and kThreads threads' calls, in turns, each the same
+// number per thread; the ratio is of each round's own figures. Returns one
+// thread's median wall time per call.
 template <class Work>
-void PrintThreaded(const char* what, int perThread, Work&& work) {
+double PrintThreaded(const char* what, int perThread, Work&& work) {
   std::vector<double> one, many, ratio, oneCpu, manyCpu, cpuRatio;
   for (int round = 0; round < kRounds; ++round) {
     const PerCall single = ThreadedCost(1, perThread, work);
     const PerCall multi = ThreadedCost(kThreads, perThread, work);
-    one.push_back(single.thread);
-    many.push_back(multi.thread);
-    ratio.push_back(multi.thread / single.thread);
+    one.push_back(single.wall);
+    many.push_back(multi.wall);
+    ratio.push_back(multi.wall / single.wall);
     oneCpu.push_back(single.cpu);
     manyCpu.push_back(multi.cpu);
     cpuRatio.push_back(multi.cpu / single.cpu);
   }
-  std::printf("%s from threads at once, per call:\n", what);
-  std::printf("               thread time                CPU time\n");
-  std::printf("  1 thread     %8.1f ns                %8.1f ns\n", Median(one), Median(oneCpu));
-  std::printf("  %d threads    %8.1f ns  %5.2f x      %8.1f ns  %5.2f x one thread's\n", kThreads,
+  std::printf("%s, median of %d rounds:\n", what, kRounds);
+  std::printf("               wall time / all calls       CPU time / all calls\n");
+  std::printf("  1 thread     %8.1f ns                 %8.1f ns\n", Median(one), Median(oneCpu));
+  std::printf("  %d threads    %8.1f ns  %5.2f x       %8.1f ns  %5.2f x one thread's\n", kThreads,
               Median(many), Median(ratio), Median(manyCpu), Median(cpuRatio));
+  return Median(one);
 }
 
 void ThreadedCalls(const Object& o) {
   const DISPID id = o.Id(u"exGetLastErr");
-  PrintThreaded("late-bound cheap calls", 200000, [&](int n) { LateCalls(o, id, n); });
-  PrintThreaded("C calls under one lock (the floor)", 1000000, [](int n) { LockedCCalls(n); });
+  const double late = PrintThreaded("late-bound cheap calls (exGetLastErr) from threads at once",
+                                    200000, [&](int n) { LateCalls(o, id, n); });
+  const double locked = PrintThreaded("C calls under one lock of the component's kind (the floor)",
+                                      1000000, [](int n) { LockedCCalls(n); });
+  // As much own work as makes one thread's spaced call as long as a late-bound one.
+  int steps = static_cast<int>(late - locked);
+  for (int i = 0; i < 5; ++i) {
+    const double spaced = NsPerCall(200000, [steps](int n) { SpacedLockedCCalls(n, steps); });
+    steps = static_cast<int>(steps * std::max(0.0, late - locked) / std::max(1.0, spaced - locked));
+  }
+  const char* what =
+      "the same C calls, each after work of the thread's own that makes one thread's call as "
+      "long as a late-bound one";
+  PrintThreaded(what, 200000, [steps](int n) { SpacedLockedCCalls(n, steps); });
+  PrintThreaded("C calls under one adaptive mutex of the C library", 1000000,
+                [](int n) { AdaptiveLockedCCalls(n); });
 }
 
 sandbox::SettledOrder Order(int i) {
