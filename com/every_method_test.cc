@@ -19,7 +19,6 @@ namespace {
 using sandbox::kMerchant;
 
 // 会员充值 and 客户退货 in GBK.
-constexpr char kParaGbk[] = "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5";
 constexpr char kDescGbk[] = "\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5";
 
 // An argument: a text, in GBK as the library takes it, or a number.
@@ -108,12 +107,7 @@ class EveryMethodTest : public StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    server_->AddSettled(Settled("0612000001", kParaGbk));
-    server_->AddSettled(Settled("0612000002", "plain"));
-    server_->AddSettled(Settled("0612000003", kParaGbk));
-    server_->AddUnsettled({kMerchant.coNo, "20250614", "260.00", "0614000001", "TS01"});
-    server_->AddUnsettled({kMerchant.coNo, "20250614", "19.90", "0614000002", "TS02"});
-    server_->AddUnsettled({kMerchant.coNo, "20250614", "72.00", "0614000003", "TS03"});
+    AddSampleOrders(*server_);
     for (const char* serialNo : {"R1", "R2", "R3"})
       server_->AddRefund(Refunded(serialNo, "0612000002"));
   }

@@ -11,7 +11,6 @@ namespace varnel_test {
 namespace {
 
 // 会员充值, 客户退货, 订单不存在 and 记录数范围为1-500 in GBK and as the interface carries them.
-constexpr char kParaGbk[] = "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5";
 constexpr char16_t kPara[] = u"\u4f1a\u5458\u5145\u503c";
 constexpr char kDescGbk[] = "\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5";
 constexpr char16_t kDesc[] = u"\u5ba2\u6237\u9000\u8d27";
@@ -22,12 +21,7 @@ class LateBindingTest : public StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    server_->AddSettled(Settled("0612000001", kParaGbk));
-    server_->AddSettled(Settled("0612000002", "plain"));
-    server_->AddSettled(Settled("0612000003", kParaGbk));
-    server_->AddUnsettled({sandbox::kMerchant.coNo, "20250614", "260.00", "0614000001", "TS01"});
-    server_->AddUnsettled({sandbox::kMerchant.coNo, "20250614", "19.90", "0614000002", "TS02"});
-    server_->AddUnsettled({sandbox::kMerchant.coNo, "20250614", "72.00", "0614000003", "TS03"});
+    AddSampleOrders(*server_);
   }
 
   Script script() { return Script(object_.get()); }

@@ -103,4 +103,13 @@ sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para
   return o;
 }
 
+void AddSampleOrders(sandbox::PaymentServer& server) {
+  server.AddSettled(Settled("0612000001", kParaGbk));
+  server.AddSettled(Settled("0612000002", "plain"));
+  server.AddSettled(Settled("0612000003", kParaGbk));
+  server.AddUnsettled({sandbox::kMerchant.coNo, "20250614", "260.00", "0614000001", "TS01"});
+  server.AddUnsettled({sandbox::kMerchant.coNo, "20250614", "19.90", "0614000002", "TS02"});
+  server.AddUnsettled({sandbox::kMerchant.coNo, "20250614", "72.00", "0614000003", "TS03"});
+}
+
 }  // namespace varnel_test

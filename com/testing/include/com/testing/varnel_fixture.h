@@ -133,6 +133,14 @@ std::u16string Wide(const std::string& ascii);
 // number and merchant parameter given.
 sandbox::SettledOrder Settled(const std::string& billNo, const std::string& para);
 
+// "会员充值" in GBK, the merchant parameter of two of the sample orders.
+inline constexpr char kParaGbk[] = "\xbb\xe1\xd4\xb1\xb3\xe4\xd6\xb5";
+
+// The orders the queries' tests find at the stand-in: settled orders
+// 0612000001 to 0612000003 (the first and last with kParaGbk) and three
+// unsettled orders of 14 June 2025.
+void AddSampleOrders(sandbox::PaymentServer& server);
+
 }  // namespace varnel_test
 
 #endif  // COM_TESTING_VARNEL_FIXTURE_H_
