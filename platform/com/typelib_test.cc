@@ -34,9 +34,10 @@ class ITester : public IDispatch {
   ~ITester() = default;
 };
 
-// Records what the calls received. Its IUnknown and IDispatch are not used:
-// the tests call its type information directly.
-class Tester final : public ITester {
+// An object of Interface whose IUnknown and IDispatch are not used: the tests
+// call its type information directly.
+template <class Interface>
+class Undispatched : public Interface {
  public:
   HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
   ULONG AddRef() override { return 1; }
@@ -48,7 +49,11 @@ class Tester final : public ITester {
                  UINT*) override {
     return E_FAIL;
   }
+};
 
+// Records what the calls received.
+class Tester final : public Undispatched<ITester> {
+ public:
   HRESULT Echo(BSTR text, BSTR* copy) override {
     echoed = text;
     *copy = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
@@ -323,18 +328,8 @@ class IWide : public IDispatch {
   ~IWide() = default;
 };
 
-class Wide final : public IWide {
+class Wide final : public Undispatched<IWide> {
  public:
-  HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_FAIL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_FAIL; }
-  HRESULT GetIDsOfNames(const IID&, LPOLESTR*, UINT, LCID, DISPID*) override { return E_FAIL; }
-  HRESULT Invoke(DISPID, const IID&, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                 UINT*) override {
-    return E_FAIL;
-  }
   // Each argument weighted by its place, so that an order mixed up shows.
   HRESULT Sum(INT a0, INT a1, INT a2, INT a3, INT a4, INT a5, INT a6, INT a7, INT a8, INT a9,
               INT a10, INT a11, INT a12, INT a13, INT a14, INT a15, INT a16, INT a17, INT a18,
