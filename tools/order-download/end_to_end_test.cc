@@ -62,6 +62,14 @@ void TypeThroughWindow(QWidget* edit, const QString& text) {
   }
 }
 
+// The test merchant's branch and merchant numbers, and password, typed into
+// the logon dialog.
+void TypeLogon(CLoginDlg* login, const QString& password) {
+  QTest::keyClicks(login->Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
+  QTest::keyClicks(login->Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
+  QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), password);
+}
+
 // The box owned by no window that is shown, or null; waits for it.
 QMessageBox* OwnerlessBox() {
   QMessageBox* found = nullptr;
@@ -448,9 +456,7 @@ TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
   QElapsedTimer sinceDownload;
   bool closed = false;
   WhenModal<CLoginDlg>([&](CLoginDlg* login) {
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("888888"));
+    TypeLogon(login, QStringLiteral("888888"));
     WhenModal<CDownloadDlg>([&](CDownloadDlg* dlg) {
       sinceDownload.start();
       StartDownload(*dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"),
@@ -510,9 +516,7 @@ TEST_F(EndToEndTest, ClosingDuringAStalledPageEndsWithoutTheWorker) {
   };
   bool closed = false;
   WhenModal<CLoginDlg>([&](CLoginDlg* login) {
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("888888"));
+    TypeLogon(login, QStringLiteral("888888"));
     WhenModal<CDownloadDlg>([&](CDownloadDlg* dlg) {
       StartDownload(*dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"),
                     false, dataDir_);
@@ -565,9 +569,7 @@ TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
   bool downloadShown = false;
   WhenModal<CLoginDlg>([&](CLoginDlg* login) {
     // A failed attempt first: the box, the button enabled again.
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_BRANCH_NO), QStringLiteral("0755"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_MERCHANT_NO), QStringLiteral("000054"));
-    QTest::keyClicks(login->Item<QLineEdit>(IDC_PASSWORD), QStringLiteral("1"));
+    TypeLogon(login, QStringLiteral("1"));
     QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
     EXPECT_TRUE(login->Item<QPushButton>(IDC_LOGIN)->isEnabled());
     QTest::mouseClick(login->Item<QPushButton>(2), Qt::LeftButton);
