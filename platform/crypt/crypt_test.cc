@@ -5,13 +5,13 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/openssl/library_context.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace crypto {
 namespace {
@@ -156,7 +156,7 @@ TEST_F(CryptTest, DerivedKeyOnlyEncryptsAndImportedKeyOnlyVerifies) {
 
 TEST(CryptLegacyMissingTest, ContextStillHashesButHasNoRc4) {
   // A module directory without the legacy provider in it.
-  ASSERT_EQ(setenv("OPENSSL_MODULES", "/nonexistent-module-directory", 1), 0);
+  const sandbox::EnvironmentSetting modules("OPENSSL_MODULES", "/nonexistent-module-directory");
   Provider* provider = AcquireContext();
   ASSERT_NE(provider, nullptr);
   EXPECT_EQ(HashHex(provider, kSha1, "abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "melvane.h"
+#include "sandbox/testing/fresh_process.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/common/testing/dialog_testing.h"
@@ -49,6 +51,13 @@ class ScopedWorkDir {
   fs::path path_;
 };
 
+// Whether the library already holds its bank key: bytes that are no key
+// import only when one is held, and change nothing.
+bool BankKeyHeld() {
+  const unsigned char notAKey = 0;
+  return LoadKey(&notAKey, 1) == 1;
+}
+
 class BrevonTest : public ::testing::Test {
  protected:
   void SetUp() override { dialog_.show(); }
@@ -84,6 +93,7 @@ TEST_F(BrevonTest, StartsWithTheSampleThatNothingUndoes) {
 // The whole life of the bank key in one process: the library imports the
 // first key it can read and keeps it until the program ends.
 TEST_F(BrevonTest, KeyFileFromTheCurrentDirectoryKeptOnceLoaded) {
+  SANDBOX_NEEDS_FRESH_PROCESS(!BankKeyHeld(), "the first bank key of the process");
   ScopedWorkDir dir;
   EXPECT_EQ(Check(sample_, "brevon-no-key-file"), kNoKeyFile);
   // No "&": refused before the key file is looked at.
