@@ -138,7 +138,9 @@ void DownloadForm::LoadConfig() {
   m_strDataRoot = DefaultDataRoot();
   std::string line;
   if (!ReadFirstLine(kConfigFile, &line)) return;
-  line = TrimSpace(line);
+  // The system takes a name only as far as its first NUL, so the line ends
+  // there: the directory shown is the one written into.
+  line = TrimSpace(std::string_view(line).substr(0, line.find('\0')));
   if (line.empty()) return;
   // The value is all that follows the first "=", so a directory holding "="
   // reads back as written.

@@ -11,12 +11,16 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 
 namespace halvet {
 namespace {
+
+using std::string_literals::operator""s;
 
 TEST(DownloadFormTest, ValidateInputByKind) {
   struct Case {
@@ -99,10 +103,10 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, LoadConfig) {
   struct Case {
     const char* name;
-    const char* content;  // nullptr: no file
+    std::optional<std::string> content;  // nullopt: no file
     const char* root;
   } const cases[] = {
-      {"no file", nullptr, "/home/merchant9"},
+      {"no file", std::nullopt, "/home/merchant9"},
       {"empty file", "", "/home/merchant9"},
       {"written by the tool", "DataRoot=/srv/orders", "/srv/orders"},
       {"two empty lines first", "\n\r\nDataRoot=D:\\orders\r\n", "D:\\orders"},
@@ -112,11 +116,15 @@ TEST_F(ConfigTest, LoadConfig) {
       {"equals sign in the value", "DataRoot=D:\\a=b", "D:\\a=b"},
       {"key not checked, value not trimmed again", "Other= /srv", " /srv"},
       {"Chinese path", "DataRoot=/srv/订单", "/srv/订单"},
+      // The system would stop at a NUL, so the value stops there too.
+      {"NUL in the value", "DataRoot=/srv/notes.txt\0/x"s, "/srv/notes.txt"},
+      {"blanks before a NUL", "DataRoot=/srv/a \0/x\n"s, "/srv/a"},
+      {"NUL first on the line", "\0DataRoot=/srv\n"s, "/home/merchant9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(kConfigFile);
-    if (c.content != nullptr) WriteConfig(c.content);
+    if (c.content) WriteConfig(*c.content);
     DownloadForm form;
     form.LoadConfig();
     EXPECT_EQ(form.m_strDataRoot, c.root);

@@ -39,8 +39,9 @@ class DownloadForm {
   bool ValidateInput();
 
   // Reads the data directory from the configuration file's first non-empty
-  // line; without a usable one (no regular file, unreadable, or no line end
-  // within kMaxConfigBytes) it is DefaultDataRoot().
+  // line, up to a NUL in it; without a usable one (no regular file,
+  // unreadable, or no line end within kMaxConfigBytes) it is
+  // DefaultDataRoot().
   void LoadConfig();
 
   // Makes sure that dir (trimmed) exists, offering to create it through
