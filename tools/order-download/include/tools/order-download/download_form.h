@@ -46,7 +46,9 @@ class DownloadForm {
 
   // Makes sure that dir (trimmed) exists, offering to create it through
   // showBox, and writes it to the configuration file when it differs from
-  // m_strDataRoot. False, after a box that says why, when it cannot.
+  // m_strDataRoot: a new file replaces a regular one (through its links,
+  // keeping its mode), anything else is not written. False, after a box that
+  // says why, when it cannot.
   bool CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const;
 
   std::string m_strError;
