@@ -1,22 +1,32 @@
 #include "tools/order-download/download_form.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
 
 namespace halvet {
 namespace {
+
+using std::string_literals::operator""s;
 
 TEST(DownloadFormTest, ValidateInputByKind) {
   struct Case {
@@ -91,6 +101,16 @@ class ConfigTest : public ::testing::Test {
     };
   }
 
+  // One box, the one of a configuration file that cannot be written.
+  void ExpectConfigBox() const {
+    EXPECT_EQ(boxes_.size(), 1u);
+    for (const Box& box : boxes_) {
+      EXPECT_EQ(box.text, "更新配置文件：SysConfig.txt失败！");
+      EXPECT_EQ(box.caption, "QEL-商户订单下载工具");
+      EXPECT_EQ(box.icon, BoxIcon::kStop);
+    }
+  }
+
   std::filesystem::path start_;
   std::string dir_;
   std::vector<Box> boxes_;
@@ -99,10 +119,10 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, LoadConfig) {
   struct Case {
     const char* name;
-    const char* content;  // nullptr: no file
+    std::optional<std::string> content;  // nullopt: no file
     const char* root;
   } const cases[] = {
-      {"no file", nullptr, "/home/merchant9"},
+      {"no file", std::nullopt, "/home/merchant9"},
       {"empty file", "", "/home/merchant9"},
       {"written by the tool", "DataRoot=/srv/orders", "/srv/orders"},
       {"two empty lines first", "\n\r\nDataRoot=D:\\orders\r\n", "D:\\orders"},
@@ -112,11 +132,15 @@ TEST_F(ConfigTest, LoadConfig) {
       {"equals sign in the value", "DataRoot=D:\\a=b", "D:\\a=b"},
       {"key not checked, value not trimmed again", "Other= /srv", " /srv"},
       {"Chinese path", "DataRoot=/srv/订单", "/srv/订单"},
+      // The system would stop at a NUL, so the value stops there too.
+      {"NUL in the value", "DataRoot=/srv/notes.txt\0/x"s, "/srv/notes.txt"},
+      {"blanks before a NUL", "DataRoot=/srv/a \0/x\n"s, "/srv/a"},
+      {"NUL first on the line", "\0DataRoot=/srv\n"s, "/home/merchant9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(kConfigFile);
-    if (c.content != nullptr) WriteConfig(c.content);
+    if (c.content) WriteConfig(*c.content);
     DownloadForm form;
     form.LoadConfig();
     EXPECT_EQ(form.m_strDataRoot, c.root);
@@ -220,15 +244,175 @@ TEST_F(ConfigTest, UnchangedDirectoryLeavesTheFileAlone) {
   EXPECT_EQ(ReadConfig(), "DataRoot=" + dir_ + "\r\n# kept");
 }
 
-TEST_F(ConfigTest, ConfigurationThatCannotBeWritten) {
-  // A directory where the file should be cannot be opened for writing.
-  ASSERT_EQ(mkdir(kConfigFile, 0777), 0);
-  DownloadForm form;
-  form.m_strDataRoot = "/elsewhere";
-  EXPECT_FALSE(form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)));
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "更新配置文件：SysConfig.txt失败！");
-  EXPECT_EQ(boxes_[0].icon, BoxIcon::kStop);
+// Runs CheckDataDirectory(dir) on a thread of its own, so that a call that
+// blocks on a FIFO fails the test rather than hanging it.
+bool CheckWithoutBlocking(const DownloadForm& form, const std::string& dir, const ShowBox& boxes) {
+  auto check = std::async(std::launch::async, [&] { return form.CheckDataDirectory(dir, boxes); });
+  if (check.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the writing blocks";
+    // A reader lets the blocked writer go; it stays open until the writer is
+    // done, so that the writer's write finds it.
+    const int fd = open(kConfigFile, O_RDONLY | O_NONBLOCK);
+    check.wait();
+    if (fd >= 0) close(fd);
+  }
+  return check.get();
+}
+
+// The names in the current directory and below.
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Takes from the calling thread only the capabilities that let root write
+// where the permission bits forbid it, so that a folder without write
+// permission stops it as it stops any user.
+void DropFileOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+}
+
+TEST_F(ConfigTest, ConfigurationThatIsNoRegularFileIsNotWritten) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } const cases[] = {
+      {"a directory", [] { ASSERT_EQ(mkdir(kConfigFile, 0777), 0); }},
+      {"a FIFO nobody reads", [] { ASSERT_EQ(mkfifo(kConfigFile, 0600), 0); }},
+      {"a link to a FIFO nobody reads",
+       [] {
+         ASSERT_EQ(mkfifo("fifo", 0600), 0);
+         std::filesystem::create_symlink("fifo", kConfigFile);
+       }},
+      {"a link to itself", [] { std::filesystem::create_symlink("SysConfig.txt", kConfigFile); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    c.make();
+    const std::vector<std::string> before = Names();
+    boxes_.clear();
+    DownloadForm form;
+    form.m_strDataRoot = "/elsewhere";
+    EXPECT_FALSE(CheckWithoutBlocking(form, dir_, Boxes(BoxAnswer::kYes)));
+    ExpectConfigBox();
+    EXPECT_EQ(Names(), before);
+  }
+}
+
+// A replacement that fails leaves the configuration as it was, and nothing
+// beside it.
+TEST_F(ConfigTest, FailedReplacementKeepsThePreviousConfiguration) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::function<void()>&)> runIn;
+  } const cases[] = {
+      // The file itself could be written in place, the folder not.
+      {"a folder its user may not write to",
+       [](const std::function<void()>& check) {
+         ASSERT_EQ(chmod(".", 0555), 0);
+         std::thread([&] {
+           DropFileOverride();
+           check();
+         }).join();
+         ASSERT_EQ(chmod(".", 0700), 0);
+       }},
+      // Every write past the first 4 bytes of a file fails (EFBIG).
+      {"a write that fails",
+       [](const std::function<void()>& check) {
+         rlimit old;
+         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+         rlimit small = old;
+         small.rlim_cur = 4;
+         const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         check();
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+         signal(SIGXFSZ, oldHandler);
+       }},
+  };
+  const std::string previous = "DataRoot=/srv/old\r\n# kept";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConfig(previous);
+    boxes_.clear();
+    DownloadForm form;
+    form.LoadConfig();
+    bool checked = true;
+    c.runIn([&] { checked = form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)); });
+    EXPECT_FALSE(checked);
+    ExpectConfigBox();
+    EXPECT_EQ(ReadConfig(), previous);
+    EXPECT_EQ(Names(), std::vector<std::string>{kConfigFile});
+  }
+}
+
+// The new file takes the old one's place: its mode, and the place its links
+// lead to.
+TEST_F(ConfigTest, ReplacementKeepsTheModeAndFollowsLinks) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* file;  // where the text lands
+    int mode;          // -1: whatever the process makes
+  } const cases[] = {
+      {"a file only its owner reads",
+       [] {
+         WriteConfig("DataRoot=/srv/old");
+         ASSERT_EQ(chmod(kConfigFile, 0600), 0);
+       },
+       kConfigFile, 0600},
+      {"a link into another folder",
+       [] {
+         std::filesystem::create_directory("conf");
+         std::ofstream("conf/real.txt") << "DataRoot=/srv/old";
+         ASSERT_EQ(chmod("conf/real.txt", 0640), 0);
+         std::filesystem::create_symlink("conf/real.txt", kConfigFile);
+       },
+       "./conf/real.txt", 0640},
+      {"a chain of links to a file not there yet",
+       [] {
+         std::filesystem::create_directory("conf");
+         std::filesystem::create_symlink("real.txt", "conf/second");
+         std::filesystem::create_symlink(std::filesystem::absolute("conf/second"), kConfigFile);
+       },
+       "./conf/real.txt", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    c.make();
+    const bool linked = std::filesystem::is_symlink(kConfigFile);
+    boxes_.clear();
+    DownloadForm form;
+    form.m_strDataRoot = "/srv/old";
+    EXPECT_TRUE(form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)));
+    EXPECT_TRUE(boxes_.empty());
+    std::ifstream in(c.file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "DataRoot=" + dir_);
+    struct stat st;
+    ASSERT_EQ(stat(c.file, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    if (c.mode >= 0) {
+      EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode));
+    }
+    EXPECT_EQ(std::filesystem::is_symlink(kConfigFile), linked);
+    for (const std::string& name : Names()) {
+      EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+    }
+  }
 }
 
 TEST_F(ConfigTest, WhatTheToolWritesReadsBack) {

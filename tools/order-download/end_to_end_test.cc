@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "download_dlg.h"
 #include "gtest/gtest.h"
@@ -290,6 +291,30 @@ TEST_F(EndToEndTest, MissingDirectoryCreatedOrDownloadStops) {
   EXPECT_EQ(ReadFile(dataDir_ + "/new/未结帐定单" + GetTodayString() + ".txt"),
             ExpectedUnsettled(*server_).data);
   EXPECT_EQ(dlg.form().m_strDataRoot, dataDir_ + "/new");
+}
+
+// A NUL in the configuration file: the directory ends there, where the
+// system's calls would stop, so a file of that name is no directory to write
+// into, and nothing is written over it.
+TEST_F(EndToEndTest, NulInTheConfigurationWritesOverNoFile) {
+  AddSettledOrders(*server_, 5);
+  const std::string notes = dataDir_ + "/notes.txt";
+  const std::string content = "notes of mine\r\n";
+  std::ofstream(notes, std::ios::binary) << content;
+  const std::string config = "DataRoot=" + notes + std::string(1, '\0') + "/x";
+  std::ofstream("SysConfig.txt", std::ios::binary) << config;
+  LogOnThroughTheDialog();
+  CDownloadDlg dlg(boxes_);
+  dlg.show();
+  // The directory dialog confirmed with what it shows.
+  StartDownload(dlg, IDC_BY_TRADE_DATE, QStringLiteral("20240301"), QStringLiteral("20240331"),
+                false, dlg.form().m_strDataRoot);
+  WaitUntilIdle(dlg);
+  EXPECT_EQ(boxes_.Texts(),
+            std::vector<std::string>{notes +
+                                     "/已结帐交易按交易日20240301_20240331.txt: Not a directory"});
+  EXPECT_EQ(ReadFile(notes), content);
+  EXPECT_EQ(ReadFile("SysConfig.txt"), config);
 }
 
 // The real boxes while the dialog runs exec(), every input sent through the

@@ -19,6 +19,20 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
+  // The system would take the name only as far as its first NUL, which names
+  // another file; the message shows each NUL as "\0", so that it is seen.
+  if (path.find('\0') != std::string::npos) {
+    std::string shown;
+    for (const char c : path) {
+      if (c == '\0') {
+        shown += "\\0";
+      } else {
+        shown += c;
+      }
+    }
+    *error = FileMessage(shown, EINVAL);
+    return false;
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     *error = FileMessage(path, errno);

@@ -39,13 +39,16 @@ class DownloadForm {
   bool ValidateInput();
 
   // Reads the data directory from the configuration file's first non-empty
-  // line; without a usable one (no regular file, unreadable, or no line end
-  // within kMaxConfigBytes) it is DefaultDataRoot().
+  // line, up to a NUL in it; without a usable one (no regular file,
+  // unreadable, or no line end within kMaxConfigBytes) it is
+  // DefaultDataRoot().
   void LoadConfig();
 
   // Makes sure that dir (trimmed) exists, offering to create it through
   // showBox, and writes it to the configuration file when it differs from
-  // m_strDataRoot. False, after a box that says why, when it cannot.
+  // m_strDataRoot: a new file replaces a regular one (through its links,
+  // keeping its mode), anything else is not written. False, after a box that
+  // says why, when it cannot.
   bool CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const;
 
   std::string m_strError;

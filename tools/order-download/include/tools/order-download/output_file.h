@@ -25,7 +25,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates or truncates path for writing. False with the file system's
-  // message in *error when it cannot.
+  // message in *error when it cannot, or when path holds a NUL.
   bool Open(const std::string& path, std::string* error);
 
   void Write(std::string_view bytes) {
