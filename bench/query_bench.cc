@@ -6,7 +6,9 @@
 // process of its own against one server process, with the test authority's
 // file and with the system's bundle (and the test authority) as the trusted
 // authorities. Prints wall time, the client's CPU time and its peak memory
-// over the result's size, and the library's figures over the peer's. The
+// over the result's size, the library's figures over the peer's, and the
+// memory the library's result buffer holds mapped over the result's size
+// (what the address space shrinks by when FreeBuffer gives it back). The
 // figures are the query's, after the logon. Not a test; prints its figures
 // and exits.
 #include <curl/curl.h>
@@ -125,6 +127,7 @@ struct Figures {
   double cpu = 0;
   long peak = 0;  // growth of resident memory at the download's peak
   long bytes = 0;
+  long mapped = 0;  // the library's result buffer, as mapped
 };
 
 // The peer: libcurl and OpenSSL straight, with the wire of the library.
@@ -250,7 +253,9 @@ Figures Download(bool library, int port, const std::string& caFile, const Range&
     const int status = QuerySettledOrder(range.begin, range.end, &out);
     if (status != 0) throw std::runtime_error(GetLastErr(status));
     measureToHere(static_cast<long>(std::strlen(out)));
+    const long held = StatusBytes("VmSize");
     FreeBuffer(out);
+    f.mapped = held - StatusBytes("VmSize");
   } else {
     RawPeer peer(port, caFile);
     const std::string session = PeerLogon(peer);
@@ -310,6 +315,8 @@ void Print(const char* who, const Figures& f, int records) {
               who, f.wall, f.cpu, f.cpu * 1e6 / records, f.peak / 1048576.0,
               static_cast<double>(f.peak) / static_cast<double>(f.bytes));
 }
+
+double Over(long a, long b) { return static_cast<double>(a) / static_cast<double>(b); }
 
 }  // namespace
 
@@ -377,9 +384,9 @@ int main() {
         Print("peer", peer, range.records);
         std::printf(
             "    library/peer, median of the rounds: wall %.3f, CPU %.3f; library peak over "
-            "result %.2f\n",
-            Median(wallRatios), Median(cpuRatios),
-            static_cast<double>(library.peak) / static_cast<double>(library.bytes));
+            "result %.2f, result buffer mapped %.1f MB, %.3f x the result\n",
+            Median(wallRatios), Median(cpuRatios), Over(library.peak, library.bytes),
+            library.mapped / 1048576.0, Over(library.mapped, library.bytes));
         std::fflush(stdout);
       }
     }

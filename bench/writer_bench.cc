@@ -1,12 +1,17 @@
-// The settled-order writer on 1,000,000 records, side by side with a plain
-// hand-written reference that splits and formats the same records into the
-// same two files. Rounds alternate which of the two goes first; the files of
-// both are checked byte for byte after every round, outside the timing.
+// The download tool's writers on 1,000,000 records each (settled orders by
+// transaction date and by settlement date, unsettled orders, refunds), side
+// by side with plain hand-written references that split and format the same
+// records into the same two files. Rounds alternate which of the two goes
+// first; the files of both are checked byte for byte after every round,
+// outside the timing.
 //
-//   halvet_writer_bench [--dir D] [--records N] [--rounds R] [--only writer|reference]
+//   halvet_writer_bench [--dir D] [--records N] [--rounds R] [--kind K]
+//                       [--only writer|reference|text]
 //
-// D defaults to /dev/shm, so that the disk does not set the pace. --only runs
-// one side once, for counting instructions under callgrind.
+// D defaults to /dev/shm, so that the disk does not set the pace. K is one of
+// trade-date, settle-date, unsettled, refunds; all four without it. --only
+// runs one side of kind K once, for counting instructions under callgrind;
+// "text" only builds the records, whose count is then taken off the others.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,44 +38,95 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kBegin[] = "20240301";
 constexpr char kEnd[] = "20240331";
+constexpr char kToday[] = "20240401";
 
-// Records as the library hands them out: ten fields a record (transaction
-// date, keep-serial), one field per line.
-std::string MakeText(int records) {
+// Records as the library hands them out, one field per line.
+
+// Settled orders, ten fields a record by transaction date (with the serial
+// number kept), eight by settlement date (without it).
+std::string SettledText(int records, bool bySettleDate) {
   std::string text;
   text.reserve(static_cast<size_t>(records) * 90);
   char line[160];
   for (int i = 0; i < records; ++i) {
     const long long cents = 100 + (i * 7919LL) % 500000;
     const int n = std::snprintf(
-        line, sizeof(line),
-        "202403%02d\n202403%02d\n%lld.%02lld\n9%09d\n%d\n0%d\n%lld.%02lld\n202403%02d\n1010%02d\n"
-        "9224%012d\n",
+        line, sizeof(line), "202403%02d\n202403%02d\n%lld.%02lld\n9%09d\n%d\n0%d\n%lld.%02lld\n",
         i % 28 + 1, i % 28 + 2, cents / 100, cents % 100, i, i % 4, 2 + i % 3,
-        cents * 6 / 1000 / 100, cents * 6 / 1000 % 100, i % 28 + 1, i % 60, i);
+        cents * 6 / 1000 / 100, cents * 6 / 1000 % 100);
+    text.append(line, static_cast<size_t>(n));
+    const int m = bySettleDate
+                      ? std::snprintf(line, sizeof(line), "member%d\n", i % 1000)
+                      : std::snprintf(line, sizeof(line), "202403%02d\n1010%02d\n9224%012d\n",
+                                      i % 28 + 1, i % 60, i);
+    text.append(line, static_cast<size_t>(m));
+  }
+  return text;
+}
+
+// Unsettled orders, four fields a record; one in fifty has the BillNo of ten
+// '0' that is skipped.
+std::string UnsettledText(int records) {
+  std::string text;
+  text.reserve(static_cast<size_t>(records) * 40);
+  char line[160];
+  for (int i = 0; i < records; ++i) {
+    const long long cents = 100 + (i * 7919LL) % 500000;
+    const int n =
+        std::snprintf(line, sizeof(line), "202403%02d\n%lld.%02lld\n%010d\n%06d\n", i % 28 + 1,
+                      cents / 100, cents % 100, i % 50 == 0 ? 0 : 9 + i, i % 1000000);
     text.append(line, static_cast<size_t>(n));
   }
   return text;
 }
 
-// The product: the worker's steps for a settled download by transaction date
-// with the serial number kept.
-bool RunWriter(const std::string& text, const std::string& data, const std::string& summary) {
+// Refund records, thirteen fields a record.
+std::string RefundText(int records) {
+  std::string text;
+  text.reserve(static_cast<size_t>(records) * 130);
+  char line[256];
+  for (int i = 0; i < records; ++i) {
+    const long long cents = 100 + (i * 7919LL) % 500000;
+    const int n = std::snprintf(
+        line, sizeof(line),
+        "9%08d\n9%09d\n9224%012d\n202402%02d\n10\n%lld.%02lld\n%lld.%02lld\n202403%02d\n1010%02d\n"
+        "%04d\n202403%02d\n1011%02d\n\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5%d\n",
+        i, i, i, i % 28 + 1, cents / 100, cents % 100, cents * 6 / 1000 / 100,
+        cents * 6 / 1000 % 100, i % 28 + 1, i % 60, i % 10000, i % 28 + 1, i % 60, i % 10);
+    text.append(line, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// The products: the worker's steps for each kind of download.
+bool RunWriter(int kind, bool keepSerial, const std::string& text, const std::string& data,
+               const std::string& summary) {
   halvet::OutputFile d, s;
   std::string error;
   if (!d.Open(data, &error) || !s.Open(summary, &error)) {
     std::fprintf(stderr, "writer failed: %s\n", error.c_str());
     return false;
   }
-  halvet::WriteSummaryHeader(s, halvet::kSettledByTradeDate, kBegin, kEnd, "", "");
-  if (!halvet::WriteSettledRecords(d, s, text, &error, true, false)) {
-    std::fprintf(stderr, "writer failed: %s\n", error.c_str());
-    return false;
+  halvet::WriteSummaryHeader(s, kind, kBegin, kEnd, kEnd, kToday);
+  bool ok = false;
+  switch (kind) {
+    case halvet::kSettledByTradeDate:
+    case halvet::kSettledBySettleDate:
+      ok = halvet::WriteSettledRecords(d, s, text, &error, keepSerial,
+                                       kind == halvet::kSettledBySettleDate);
+      break;
+    case halvet::kUnsettled:
+      ok = halvet::WriteUnsettledRecords(d, s, text, &error);
+      break;
+    case halvet::kRefunds:
+      ok = halvet::WriteRefundRecords(d, s, text, &error);
+      break;
   }
-  return true;
+  if (!ok) std::fprintf(stderr, "writer failed: %s\n", error.c_str());
+  return ok;
 }
 
-// The reference: a file written through a buffer of the same size.
+// The references' files, written through a buffer of the size the writers' have.
 class PlainFile {
  public:
   explicit PlainFile(const std::string& path)
@@ -157,32 +213,59 @@ double Number(const char* p, const char* end) {
   return static_cast<double>(whole) / kPowers[fraction < 0 ? 0 : fraction];
 }
 
-bool RunReference(const std::string& text, const std::string& dataPath,
-                  const std::string& summaryPath) {
+// A record's fields, found with memchr from p on: at most `most` of them,
+// ends[i] where field i stops, the text's end for a last field without its
+// line feed. Returns how many were found and moves p past the last line feed.
+int Split(const char*& p, const char* end, int most, const char** ends) {
+  int fields = 0;
+  while (fields < most && p < end) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    ends[fields++] = lf == nullptr ? end : lf;
+    p = lf == nullptr ? end : lf + 1;
+  }
+  return fields;
+}
+
+// One copy of the fields from begin on, then a comma where each line feed
+// was.
+void PutJoined(PlainFile& file, const char* begin, const char* const* ends, int fields) {
+  if (fields == 0) return;
+  const size_t size = static_cast<size_t>(ends[fields - 1] - begin);
+  if (char* out = file.Room(size)) {
+    std::memcpy(out, begin, size);
+    for (int i = 0; i + 1 < fields; ++i) out[ends[i] - begin] = ',';
+  } else {
+    std::string record(begin, size);
+    for (int i = 0; i + 1 < fields; ++i) record[ends[i] - begin] = ',';
+    file.Put(record.data(), record.size());
+  }
+}
+
+void PutFormatted(PlainFile& file, const char* format, const char* a, const char* b = "") {
+  char line[256];
+  file.Put(line, static_cast<size_t>(std::snprintf(line, sizeof(line), format, a, b)));
+}
+
+bool SettledReference(bool bySettleDate, bool keepSerial, const std::string& text,
+                      const std::string& dataPath, const std::string& summaryPath) {
   PlainFile data(dataPath), summary(summaryPath);
   if (!data.ok() || !summary.ok()) return false;
-  char header[256];
-  const int n =
-      std::snprintf(header, sizeof(header), halvet::texts::kTradeDateHeader, kBegin, kEnd);
-  summary.Put(header, static_cast<size_t>(n));
-
-  const int kFields = 10;
+  if (bySettleDate) {
+    PutFormatted(summary, halvet::texts::kSettleDateHeader, kEnd);
+  } else {
+    PutFormatted(summary, halvet::texts::kTradeDateHeader, kBegin, kEnd);
+  }
+  const int kFields = (bySettleDate ? 8 : 9) + (keepSerial ? 1 : 0);
   int count[4] = {0, 0, 0, 0};
   double sum[4] = {0, 0, 0, 0};
   double fees = 0;
   int records = 0, sign = 1;
   const char* p = text.data();
   const char* const end = p + text.size();
+  const char* ends[10];
   while (p < end) {
-    // The record's fields, found with memchr; ends[i] is where field i stops.
     const char* begin = p;
-    const char* ends[kFields];
-    int fields = 0;
-    while (fields < kFields && p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
-      ends[fields++] = lf == nullptr ? end : lf;
-      p = lf == nullptr ? end : lf + 1;
-    }
+    const int fields = Split(p, end, kFields, ends);
     auto start = [&](int i) { return i == 0 ? begin : ends[i - 1] + 1; };
     const double amount = fields > 2 ? Number(start(2), ends[2]) : 0;
     if (fields > 4 && start(4) < ends[4] && *start(4) >= '0' && *start(4) <= '3') {
@@ -192,16 +275,7 @@ bool RunReference(const std::string& text, const std::string& dataPath,
       sign = group == 3 ? -1 : 1;
     }
     if (fields > 6) fees += Number(start(6), ends[6]) * sign;
-    // One copy of the record, then a comma where each line feed was.
-    const size_t size = static_cast<size_t>(ends[fields - 1] - begin);
-    if (char* out = data.Room(size)) {
-      std::memcpy(out, begin, size);
-      for (int i = 0; i + 1 < fields; ++i) out[ends[i] - begin] = ',';
-    } else {
-      std::string record(begin, size);
-      for (int i = 0; i + 1 < fields; ++i) record[ends[i] - begin] = ',';
-      data.Put(record.data(), record.size());
-    }
+    PutJoined(data, begin, ends, fields);
     if (fields == kFields) {
       data.Put("\r\n", 2);
       ++records;
@@ -221,6 +295,91 @@ bool RunReference(const std::string& text, const std::string& dataPath,
   return data.Close() && summary.Close();
 }
 
+bool UnsettledReference(const std::string& text, const std::string& dataPath,
+                        const std::string& summaryPath) {
+  PlainFile data(dataPath), summary(summaryPath);
+  if (!data.ok() || !summary.ok()) return false;
+  PutFormatted(summary, halvet::texts::kUnsettledHeader, kToday);
+  int count = 0;
+  double total = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* ends[4];
+  while (p < end) {
+    const char* begin = p;
+    // A record needs all four fields, each ended by a line feed.
+    if (Split(p, end, 4, ends) < 4 || ends[3] == end) break;
+    if (ends[2] - ends[1] == 11 && std::memcmp(ends[1] + 1, "0000000000", 10) == 0) continue;
+    ++count;
+    total += Number(ends[0] + 1, ends[1]);
+    PutJoined(data, begin, ends, 4);
+    data.Put("\r\n", 2);
+  }
+  summary.Line(halvet::texts::kUnsettledTotal, count, total);
+  return data.Close() && summary.Close();
+}
+
+bool RefundReference(const std::string& text, const std::string& dataPath,
+                     const std::string& summaryPath) {
+  PlainFile data(dataPath), summary(summaryPath);
+  if (!data.ok() || !summary.ok()) return false;
+  char header[256];
+  summary.Put(header, static_cast<size_t>(std::snprintf(header, sizeof(header), "%s%s - %s%s",
+                                                        halvet::texts::kRefundHeaderBegin, kBegin,
+                                                        kEnd, halvet::texts::kRefundHeaderEnd)));
+  const int kFields = 13;
+  int count = 0;
+  double refunds = 0, fees = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* ends[kFields];
+  do {
+    const char* begin = p;
+    const int fields = Split(p, end, kFields, ends);
+    if (fields > 0 && ends[0] == begin) break;
+    if (fields > 5) refunds += Number(ends[4] + 1, ends[5]);
+    if (fields > 6) fees += Number(ends[5] + 1, ends[6]);
+    PutJoined(data, begin, ends, fields);
+    if (fields == kFields) {
+      data.Put("\r\n", 2);
+    } else if (fields > 0) {
+      data.Put(",", 1);
+    }
+    ++count;
+  } while (p < end);
+  char line[256];
+  summary.Put(line, static_cast<size_t>(std::snprintf(
+                        line, sizeof(line), "%s%d%s%.2f%s%.2f%s", halvet::texts::kRefundCount,
+                        count, halvet::texts::kRefundAmount, refunds, halvet::texts::kRefundFee,
+                        fees, halvet::texts::kYuan)));
+  return data.Close() && summary.Close();
+}
+
+// One kind of download: its records, its writer and its reference.
+struct Kind {
+  const char* name;
+  const char* title;
+  int kind;
+  bool keepSerial;
+  std::string (*text)(int records);
+  bool (*reference)(const std::string& text, const std::string& data, const std::string& summary);
+};
+
+const Kind kKinds[] = {
+    {"trade-date", "settled orders by transaction date, serial number kept",
+     halvet::kSettledByTradeDate, true, [](int n) { return SettledText(n, false); },
+     [](const std::string& t, const std::string& d, const std::string& s) {
+       return SettledReference(false, true, t, d, s);
+     }},
+    {"settle-date", "settled orders by settlement date", halvet::kSettledBySettleDate, false,
+     [](int n) { return SettledText(n, true); },
+     [](const std::string& t, const std::string& d, const std::string& s) {
+       return SettledReference(true, false, t, d, s);
+     }},
+    {"unsettled", "unsettled orders", halvet::kUnsettled, false, UnsettledText, UnsettledReference},
+    {"refunds", "refund records", halvet::kRefunds, false, RefundText, RefundReference},
+};
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -234,13 +393,63 @@ double Median(std::vector<double> v) {
   return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
+// Times the kind's writer and reference in paired rounds and prints their
+// medians and ratio. False when either fails or their files differ.
+bool Compare(const Kind& k, const std::string& dir, const std::string& where, int records,
+             int rounds) {
+  const std::string data = dir + "/data.txt", summary = dir + "/summary.txt";
+  const std::string refData = dir + "/ref-data.txt", refSummary = dir + "/ref-summary.txt";
+  const std::string text = k.text(records);
+  const auto writer = [&] { return RunWriter(k.kind, k.keepSerial, text, data, summary); };
+  const auto reference = [&] { return k.reference(text, refData, refSummary); };
+  auto timed = [](auto run) {
+    const Clock::time_point start = Clock::now();
+    const bool ok = run();
+    return ok ? Seconds(Clock::now() - start) : -1.0;
+  };
+  std::vector<double> w, r, ratio;
+  for (int round = 0; round < rounds; ++round) {
+    for (const std::string& path : {data, summary, refData, refSummary}) {
+      std::filesystem::remove(path);
+    }
+    double a, b;
+    if (round % 2 == 0) {
+      a = timed(writer);
+      b = timed(reference);
+    } else {
+      b = timed(reference);
+      a = timed(writer);
+    }
+    if (a < 0 || b < 0) return false;
+    if (Slurp(data) != Slurp(refData) || Slurp(summary) != Slurp(refSummary)) {
+      std::fprintf(stderr, "%s: the writer's files differ from the reference's\n", k.name);
+      return false;
+    }
+    w.push_back(a);
+    r.push_back(b);
+    ratio.push_back(a / b);
+  }
+  const size_t bytes = Slurp(data).size() + Slurp(summary).size();
+  std::printf("%s (%s): %d records, %zu bytes out, %d paired rounds in %s\n", k.name, k.title,
+              records, bytes, rounds, where.c_str());
+  std::printf("  writer:     median %7.3f s  best %7.3f s\n", Median(w),
+              *std::min_element(w.begin(), w.end()));
+  std::printf("  reference:  median %7.3f s  best %7.3f s\n", Median(r),
+              *std::min_element(r.begin(), r.end()));
+  std::printf("  ratio:      median %7.2f  (%.2f to %.2f)\n", Median(ratio),
+              *std::min_element(ratio.begin(), ratio.end()),
+              *std::max_element(ratio.begin(), ratio.end()));
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string where = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
   int records = 1000000;
   int rounds = 11;
-  std::string only;
+  std::string only, kindName;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--dir") {
@@ -251,65 +460,42 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[i + 1]));
     } else if (option == "--only") {
       only = argv[i + 1];
+    } else if (option == "--kind") {
+      kindName = argv[i + 1];
     } else {
       std::fprintf(stderr, "unknown option %s\n", option.c_str());
       return 2;
     }
+  }
+  std::vector<const Kind*> kinds;
+  for (const Kind& k : kKinds) {
+    if (kindName.empty() || kindName == k.name) kinds.push_back(&k);
+  }
+  if (kinds.empty() || (!only.empty() && kinds.size() != 1) ||
+      (!only.empty() && only != "writer" && only != "reference" && only != "text")) {
+    std::fprintf(stderr,
+                 "--only needs one --kind of trade-date, settle-date, unsettled, refunds "
+                 "and one of writer, reference, text\n");
+    return 2;
   }
   std::string dir = where + "/halvet-bench-XXXXXX";
   if (mkdtemp(dir.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
-  const std::string data = dir + "/data.txt", summary = dir + "/summary.txt";
-  const std::string refData = dir + "/ref-data.txt", refSummary = dir + "/ref-summary.txt";
-  const std::string text = MakeText(records);
 
+  bool ok = true;
   if (!only.empty()) {
-    const bool ok =
-        only == "writer" ? RunWriter(text, data, summary) : RunReference(text, refData, refSummary);
-    std::filesystem::remove_all(dir);
-    return ok ? 0 : 1;
+    const Kind& k = *kinds[0];
+    const std::string text = k.text(records);
+    if (only == "writer") {
+      ok = RunWriter(k.kind, k.keepSerial, text, dir + "/data.txt", dir + "/summary.txt");
+    } else if (only == "reference") {
+      ok = k.reference(text, dir + "/data.txt", dir + "/summary.txt");
+    }
+  } else {
+    for (const Kind* k : kinds) ok = ok && Compare(*k, dir, where, records, rounds);
   }
-
-  auto timed = [](auto run) {
-    const Clock::time_point start = Clock::now();
-    const bool ok = run();
-    return ok ? Seconds(Clock::now() - start) : -1.0;
-  };
-  std::vector<double> writer, reference, ratio;
-  for (int round = 0; round < rounds; ++round) {
-    for (const std::string& path : {data, summary, refData, refSummary}) {
-      std::filesystem::remove(path);
-    }
-    double w, r;
-    if (round % 2 == 0) {
-      w = timed([&] { return RunWriter(text, data, summary); });
-      r = timed([&] { return RunReference(text, refData, refSummary); });
-    } else {
-      r = timed([&] { return RunReference(text, refData, refSummary); });
-      w = timed([&] { return RunWriter(text, data, summary); });
-    }
-    if (w < 0 || r < 0) return 1;
-    if (Slurp(data) != Slurp(refData) || Slurp(summary) != Slurp(refSummary)) {
-      std::fprintf(stderr, "the writer's files differ from the reference's\n");
-      return 1;
-    }
-    writer.push_back(w);
-    reference.push_back(r);
-    ratio.push_back(w / r);
-  }
-  const size_t bytes = Slurp(data).size() + Slurp(summary).size();
   std::filesystem::remove_all(dir);
-
-  std::printf("settled-order writer, %d records, %zu bytes out, %d paired rounds in %s\n", records,
-              bytes, rounds, where.c_str());
-  std::printf("  writer:     median %7.3f s  best %7.3f s\n", Median(writer),
-              *std::min_element(writer.begin(), writer.end()));
-  std::printf("  reference:  median %7.3f s  best %7.3f s\n", Median(reference),
-              *std::min_element(reference.begin(), reference.end()));
-  std::printf("  ratio:      median %7.2f  (%.2f to %.2f)\n", Median(ratio),
-              *std::min_element(ratio.begin(), ratio.end()),
-              *std::max_element(ratio.begin(), ratio.end()));
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -20,9 +20,4 @@ TEST(ApiTest, SetOptionsRejectsNullHost) {
   EXPECT_EQ(SetOptions("127.0.0.1", nullptr, nullptr), 0);
 }
 
-TEST(ApiTest, PageResetAndHasNextPage) {
-  PageReset();
-  EXPECT_EQ(HasNextPage(), 1);
-}
-
 }  // namespace

@@ -14,7 +14,9 @@ class LogonApiTest : public sandbox::PaymentServerTest {
  protected:
   void SetUp() override {
     PaymentServerTest::SetUp();
-    ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), nullptr), 0);
+    // An empty proxy, since a null one would keep whatever proxy an earlier
+    // test of the process set.
+    ASSERT_EQ(SetOptions("127.0.0.1", PortText().c_str(), ""), 0);
   }
   // A test that stopped half-way leaves no logon behind for the next.
   void TearDown() override {

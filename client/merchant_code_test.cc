@@ -1,6 +1,5 @@
 #include "merchant_code.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include "base64.h"
 #include "gtest/gtest.h"
 #include "result_buffer.h"
+#include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace melvane {
@@ -135,7 +135,9 @@ TEST(BuildMerchantCodeTest, WritesIntoTheCallersBuffer) {
 
 TEST(BuildMerchantCodeTest, NoCodeWithoutRc4) {
   crypto::Provider* saved = g_hCryptProv;
-  ASSERT_EQ(setenv("OPENSSL_MODULES", "/nonexistent-module-directory", 1), 0);
+  // Restored when the test ends, so that a library context made by a later
+  // test still finds the legacy provider.
+  const sandbox::EnvironmentSetting modules("OPENSSL_MODULES", "/nonexistent-module-directory");
   g_hCryptProv = crypto::AcquireContext();
   ASSERT_NE(g_hCryptProv, nullptr);
   Order o;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "client/testing/logged_on_fixture.h"
 #include "gtest/gtest.h"
 #include "melvane.h"
-#include "client/testing/logged_on_fixture.h"
 #include "texts.h"
 
 namespace melvane {
@@ -230,6 +230,26 @@ TEST_F(PageTest, AfterTheLastPageAnEmptyPageWithoutRequest) {
     EXPECT_EQ(GetLastErr(0), detail);
   }
   EXPECT_TRUE(server_->Requests().empty());
+}
+
+// The flag goes off with the last page and PageReset turns it on again,
+// with the position back at the start.
+TEST_F(PageTest, PageResetStartsAgainAfterTheLastPage) {
+  const char cmd[] = "DirectQuerySettledOrderByPage";
+  PageReset();
+  Answer(cmd, "Y\npos1\nN\nA\n");
+  char* out = kUntouched;
+  ASSERT_EQ(QuerySettledOrderByPage("20261201", "20261231", 100, &out), 0) << GetLastErr(8);
+  EXPECT_EQ(Take(out), "A\n");
+  EXPECT_EQ(HasNextPage(), 0);
+  PageReset();
+  EXPECT_EQ(HasNextPage(), 1);
+  ASSERT_EQ(QuerySettledOrderByPage("20261201", "20261231", 100, &out), 0) << GetLastErr(8);
+  FreeBuffer(out);
+  const std::vector<std::string> bodies = Bodies(cmd);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1], bodies[0]);
+  EXPECT_EQ(bodies[1].substr(bodies[1].size() - 5), "&pos=");
 }
 
 TEST_F(PageTest, RefundPageAsksAgainAfterTheLastPage) {

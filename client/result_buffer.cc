@@ -95,6 +95,11 @@ void GrowingResult::Append(const char* data, std::size_t length) {
 
 char* GrowingResult::Release() {
   Reserve(size_);
+  // The caller may hold the text long: the room grown for more pages is
+  // given back. Shrinking in place cannot move the text; should it fail all
+  // the same, the mapping stays whole and is released whole.
+  const std::size_t trimmed = PageRounded(BlockSize(size_));
+  if (trimmed < mapped_ && mremap(block_, mapped_, trimmed, 0) != MAP_FAILED) mapped_ = trimmed;
   char* text = TextOf(block_);
   text[size_] = '\0';
   reinterpret_cast<Header*>(block_)->mapped = mapped_;

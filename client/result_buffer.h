@@ -38,7 +38,8 @@ class GrowingResult {
   std::size_t size() const { return size_; }
 
   // The zero-terminated text as a result buffer for the caller, who gives it
-  // back with ReleaseResultBuffer. Throws std::bad_alloc.
+  // back with ReleaseResultBuffer; it holds no more memory than the text's
+  // pages. Throws std::bad_alloc.
   char* Release();
 
  private:

@@ -199,9 +199,9 @@ bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_vi
     int count = 0;
     double total = 0;
     FieldCursor cursor(text);
+    std::string_view field[4];
     for (;;) {
       // A record needs all four fields, each ended by a line feed.
-      std::string_view field[4];
       bool complete = true;
       for (std::string_view& f : field) {
         f = cursor.ReadField();
@@ -214,13 +214,7 @@ bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_vi
       if (field[2] == "0000000000") continue;
       ++count;
       total += ReadNumber(field[1]);
-      data.Write(field[0]);
-      data.Write(',');
-      data.Write(field[1]);
-      data.Write(',');
-      data.Write(field[2]);
-      data.Write(',');
-      data.Write(field[3]);
+      data.WriteJoined(field, 4, ',');
       data.Write("\r\n");
     }
     data.Close();
@@ -284,28 +278,30 @@ bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view
 bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view text,
                         std::string* error) {
   return Guarded(data, summary, error, [&] {
+    constexpr int kFields = 13;
     int count = 0;
     double refunds = 0;
     double fees = 0;
     FieldCursor cursor(text);
-    bool reading = true;
-    while (reading) {
-      for (int f = 1; f <= 13; ++f) {
-        if (cursor.AtEnd()) break;
-        const std::string_view field = cursor.ReadField();
-        if (f == 1 && field.empty()) {
-          reading = false;
-          break;
-        }
-        if (f == 6) refunds += ReadNumber(field);
-        if (f == 7) fees += ReadNumber(field);
-        data.Write(field);
-        data.Write(f < 13 ? std::string_view(",") : std::string_view("\r\n"));
+    std::string_view field[kFields];
+    for (;;) {
+      int fields = 0;
+      while (fields < kFields && !cursor.AtEnd()) field[fields++] = cursor.ReadField();
+      // An empty first field stops the reading before anything of its record
+      // is written.
+      if (fields > 0 && field[0].empty()) break;
+      if (fields > 5) refunds += ReadNumber(field[5]);
+      if (fields > 6) fees += ReadNumber(field[6]);
+      // One copy of the record; a record cut short by the end of the text
+      // ends with a comma and counts too.
+      data.WriteJoined(field, static_cast<size_t>(fields), ',');
+      if (fields == kFields) {
+        data.Write("\r\n");
+      } else if (fields > 0) {
+        data.Write(',');
       }
-      if (!reading) break;
-      // A record cut short by the end of the text counts too.
       ++count;
-      reading = !cursor.AtEnd();
+      if (cursor.AtEnd()) break;
     }
     data.Close();
     summary.Write(texts::kRefundCount);

@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "tools/common/gbk.h"
 #include "tools/order-download/download_form.h"
+#include "tools/order-download/texts.h"
 
 namespace halvet {
 namespace {
@@ -255,6 +256,155 @@ TEST_F(WriterTest, RefundRecords) {
     }));
     EXPECT_EQ(data_, c.data);
     EXPECT_EQ(summary_, G(c.summary));
+  }
+}
+
+// The two files as the unsettled and refund rules make them, written field
+// by field and separator by separator.
+struct RuleFiles {
+  std::string data;
+  std::string summary;
+};
+
+// The field at *pos, up to the next line feed or the end of the text; *pos
+// moves past the line feed. Whether a line feed ended it goes to *ended.
+std::string NextField(const std::string& text, size_t* pos, bool* ended) {
+  const size_t lf = text.find('\n', *pos);
+  *ended = lf != std::string::npos;
+  const size_t stop = *ended ? lf : text.size();
+  std::string field = text.substr(*pos, stop - *pos);
+  *pos = *ended ? lf + 1 : stop;
+  return field;
+}
+
+double Number(const std::string& field) { return std::strtod(field.c_str(), nullptr); }
+
+// Equal bytes; otherwise where they first differ, with a little of each.
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
+  if (got == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  const size_t from = at < 20 ? 0 : at - 20;
+  return ::testing::AssertionFailure()
+         << "sizes " << got.size() << " and " << expected.size() << ", first difference at " << at
+         << ": \"" << got.substr(from, 60) << "\" against \"" << expected.substr(from, 60) << "\"";
+}
+
+RuleFiles UnsettledByTheRules(const std::string& text) {
+  RuleFiles files;
+  int count = 0;
+  double total = 0;
+  size_t pos = 0;
+  for (;;) {
+    std::string field[4];
+    bool ended = true;
+    for (int f = 0; f < 4 && ended; ++f) field[f] = NextField(text, &pos, &ended);
+    if (!ended) break;
+    if (field[2] == "0000000000") continue;
+    ++count;
+    total += Number(field[1]);
+    for (int f = 0; f < 4; ++f) {
+      files.data += field[f];
+      files.data += f < 3 ? "," : "\r\n";
+    }
+  }
+  char line[128];
+  std::snprintf(line, sizeof(line), texts::kUnsettledTotal, count, total);
+  files.summary = line;
+  return files;
+}
+
+RuleFiles RefundsByTheRules(const std::string& text) {
+  RuleFiles files;
+  int count = 0;
+  double refunds = 0, fees = 0;
+  size_t pos = 0;
+  for (bool reading = true; reading;) {
+    for (int f = 1; f <= 13; ++f) {
+      if (pos == text.size()) break;
+      bool ended;
+      const std::string field = NextField(text, &pos, &ended);
+      if (f == 1 && field.empty()) {
+        reading = false;
+        break;
+      }
+      if (f == 6) refunds += Number(field);
+      if (f == 7) fees += Number(field);
+      files.data += field;
+      files.data += f < 13 ? "," : "\r\n";
+    }
+    if (!reading) break;
+    ++count;
+    reading = pos != text.size();
+  }
+  char amounts[128];
+  std::snprintf(amounts, sizeof(amounts), "%s%.2f%s%.2f%s", texts::kRefundAmount, refunds,
+                texts::kRefundFee, fees, texts::kYuan);
+  files.summary = texts::kRefundCount + std::to_string(count) + amounts;
+  return files;
+}
+
+// Texts of awkward fields: empty ones, ten and six zeros, commas, GBK,
+// carriage returns, fields longer than a file's buffer, a last field with
+// or without its line feed, and lengths that end records at every place of
+// the buffer.
+std::vector<std::string> AwkwardTexts(int emptyOneIn) {
+  const std::string pool[] = {"20040102",
+                              "10.50",
+                              "0000000000",
+                              "000000",
+                              "-2.5e1",
+                              "1,5",
+                              G("订单"),
+                              "a\rb",
+                              "9224010000000001",
+                              "0.01",
+                              " 7",
+                              "x",
+                              "12.345",
+                              std::string(300, 'p'),
+                              "abc"};
+  std::mt19937 random(20040102);
+  std::vector<std::string> texts = {"", "\n", "\n\n", "x", "x\n", "1\n2\n3", "1\n2\n3\n4"};
+  for (int i = 0; i < 300; ++i) {
+    std::string text;
+    const int fields = static_cast<int>(random() % (i < 200 ? 60 : 6000));
+    for (int f = 0; f < fields; ++f) {
+      if (random() % static_cast<unsigned>(emptyOneIn) == 0) {
+        text += '\n';
+      } else if (random() % 2000 == 0) {
+        text += std::string(70000, 'd') + '\n';
+      } else {
+        text += pool[random() % std::size(pool)] + std::string(random() % 3, 'q') + '\n';
+      }
+    }
+    if (!text.empty() && random() % 3 == 0) text.pop_back();
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST_F(WriterTest, UnsettledRecordsByteForByte) {
+  for (const std::string& text : AwkwardTexts(8)) {
+    SCOPED_TRACE(text.substr(0, 200));
+    ASSERT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteUnsettledRecords(d, s, text, e);
+    }));
+    const RuleFiles expected = UnsettledByTheRules(text);
+    ASSERT_TRUE(SameBytes(data_, expected.data));
+    ASSERT_TRUE(SameBytes(summary_, expected.summary));
+  }
+}
+
+TEST_F(WriterTest, RefundRecordsByteForByte) {
+  for (const std::string& text : AwkwardTexts(400)) {
+    SCOPED_TRACE(text.substr(0, 200));
+    ASSERT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteRefundRecords(d, s, text, e);
+    }));
+    const RuleFiles expected = RefundsByTheRules(text);
+    ASSERT_TRUE(SameBytes(data_, expected.data));
+    ASSERT_TRUE(SameBytes(summary_, expected.summary));
   }
 }
 
