@@ -1,7 +1,5 @@
 #include "platform/com/registry.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing/test_store.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace com {
 namespace {
@@ -159,40 +158,25 @@ TEST(RegistryTest, ConcurrentChangesAreNeverLost) {
   EXPECT_EQ(store.Read().Find("Counts")->values().size(), 80u);
 }
 
-// Restores an environment variable when the test ends.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : name_(name) {
-    const char* value = getenv(name);
-    had_ = value != nullptr;
-    if (had_) value_ = value;
-  }
-  ~SavedVariable() {
-    if (had_) {
-      setenv(name_, value_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string value_;
-};
-
 TEST(RegistryTest, LocationFollowsTheEnvironment) {
-  SavedVariable registry("COM_REGISTRY"), config("XDG_CONFIG_HOME"), home("HOME");
-  setenv("COM_REGISTRY", "/somewhere/store", 1);
-  setenv("XDG_CONFIG_HOME", "/config", 1);
-  setenv("HOME", "/home/merchant", 1);
-  EXPECT_EQ(Registry::Location(), "/somewhere/store");
-  unsetenv("COM_REGISTRY");
-  EXPECT_EQ(Registry::Location(), "/config/com/registry");
-  setenv("XDG_CONFIG_HOME", "relative", 1);  // not an absolute path: ignored
-  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
+  const struct {
+    const char* registry;
+    const char* config;
+    const char* location;
+  } kCases[] = {
+      {"/somewhere/store", "/config", "/somewhere/store"},
+      {nullptr, "/config", "/config/com/registry"},
+      {"", "/config", "/config/com/registry"},                       // empty: not set
+      {nullptr, "relative", "/home/merchant/.config/com/registry"},  // not absolute: ignored
+      {nullptr, nullptr, "/home/merchant/.config/com/registry"},
+  };
+  for (const auto& c : kCases) {
+    const sandbox::EnvironmentSetting registry("COM_REGISTRY", c.registry);
+    const sandbox::EnvironmentSetting config("XDG_CONFIG_HOME", c.config);
+    const sandbox::EnvironmentSetting home("HOME", "/home/merchant");
+    EXPECT_EQ(Registry::Location(), c.location)
+        << (c.registry ? c.registry : "(unset)") << " " << (c.config ? c.config : "(unset)");
+  }
 }
 
 }  // namespace
