@@ -1,6 +1,16 @@
 #include "platform/com/registry.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -42,8 +52,10 @@ TEST(RegistryTest, CreateRefusesBadNamesAndRemoveTakesTheSubtree) {
   EXPECT_EQ(root.Create("A\\\\B"), nullptr);
   EXPECT_EQ(root.Create("A\\"), nullptr);
   EXPECT_EQ(root.Create("A\\B\nC"), nullptr);
+  EXPECT_EQ(root.Create("A\\" + std::string(kMaxKeyNameLength + 1, 'N')), nullptr);
   EXPECT_TRUE(root.subkeys().empty());  // nothing made on the way
   root.Create("A\\B\\C");
+  EXPECT_NE(root.Create("A\\" + std::string(kMaxKeyNameLength, 'N')), nullptr);
   EXPECT_FALSE(root.Remove("A\\X"));
   EXPECT_TRUE(root.Remove("a\\b"));
   EXPECT_EQ(root.Find("A\\B\\C"), nullptr);
@@ -82,53 +94,199 @@ TEST(RegistryTest, FailedChangeWritesNothing) {
   EXPECT_EQ(root.Find("Lost"), nullptr);
 }
 
-// A key path of depth names, "K\\K\\...".
-std::string DeepPath(size_t depth) {
-  std::string path = "K";
-  for (size_t i = 1; i < depth; ++i) path += "\\K";
+// A key path of depth names, each of length letters "K" and the first
+// starting with first.
+std::string DeepPath(size_t depth, size_t length = 1, char first = 'K') {
+  const std::string name(length, 'K');
+  std::string path = first + name.substr(1);
+  for (size_t i = 1; i < depth; ++i) path += "\\" + name;
   return path;
 }
 
-TEST(RegistryTest, TooDeepAStoreIsRefusedByEveryReader) {
-  TestStore store;
-  const std::string text = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n[" +
-                           DeepPath(200000) + "]\n";
-  std::ofstream(store.path()) << text;
-  RegistryKey root;
-  EXPECT_EQ(Registry::Read(&root), REGDB_E_READREGDB);
-  CLSID clsid;
-  EXPECT_EQ(CLSIDFromProgID(u"Some.Thing", &clsid), REGDB_E_READREGDB);
-  EXPECT_EQ(Registry::Update([](RegistryKey&) { return S_OK; }), REGDB_E_READREGDB);
-  EXPECT_EQ(store.Text(), text);
+constexpr char kProgIdKey[] = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n";
+
+// A file of size bytes: text, then zeros up to end, then tail.
+void WriteSparse(const std::string& path, const std::string& text, off_t end,
+                 const std::string& tail = "") {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(ftruncate(fd, end), 0);
+  EXPECT_EQ(pwrite(fd, tail.data(), tail.size(), end), static_cast<ssize_t>(tail.size()));
+  close(fd);
 }
 
-TEST(RegistryTest, TheDeepestKeyAllowedSurvivesTheFile) {
+// What a file is: its type, its size and where it links to.
+std::string Describe(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "absent";
+  std::error_code ignored;
+  return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size) + " " +
+         std::filesystem::read_symlink(path, ignored).string();
+}
+
+struct Refusals {
+  HRESULT read, progId, update;
+  long memory;  // how much the peak resident size grew, in KiB
+};
+
+// Reads the store every way it is read, on a thread of its own. Readers not
+// done after a generous wait are blocked or reading without end, which
+// nothing can stop: the tests end there rather than hang.
+Refusals ReadEveryWay() {
+  std::promise<Refusals> promise;
+  std::future<Refusals> done = promise.get_future();
+  std::thread reader([&promise] {
+    rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    Refusals results;
+    RegistryKey root;
+    results.read = Registry::Read(&root);
+    CLSID clsid;
+    results.progId = CLSIDFromProgID(u"Some.Thing", &clsid);
+    results.update = Registry::Update([](RegistryKey&) { return S_OK; });
+    rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    results.memory = after.ru_maxrss - before.ru_maxrss;
+    promise.set_value(results);
+  });
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "The store's readers hang or read without end.\n");
+    std::abort();
+  }
+  reader.join();
+  return done.get();
+}
+
+TEST(RegistryTest, AStoreBeyondItsBoundsIsRefusedByEveryReaderAndLeftAsItIs) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } kCases[] = {
+      {"a key too deep",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[" << DeepPath(200000) << "]\n";
+       }},
+      {"a key of 512 names of 4,000 bytes",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[" << DeepPath(kMaxKeyDepth, 4000) << "]\n";
+       }},
+      {"a key name too long",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[A\\" << DeepPath(1, kMaxKeyNameLength + 1) << "]\n";
+       }},
+      {"a line too long",
+       [](const std::string& path) { WriteSparse(path, "#", kMaxLineLength + 1, "\n"); }},
+      {"a file too large",
+       [](const std::string& path) {
+         WriteSparse(path, std::string(kProgIdKey) + "#", kMaxStoreSize + 1);
+       }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+      {"a link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+      {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    c.make(store.path());
+    const std::string before = Describe(store.path());
+    const bool regular =
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(store.path()));
+    const std::string text = regular ? store.Text() : "";
+    const Refusals results = ReadEveryWay();
+    EXPECT_EQ(results.read, REGDB_E_READREGDB);
+    EXPECT_EQ(results.progId, REGDB_E_READREGDB);
+    EXPECT_EQ(results.update, REGDB_E_READREGDB);
+    EXPECT_LT(results.memory, 32 << 10);
+    EXPECT_EQ(Describe(store.path()), before);
+    if (regular) {
+      EXPECT_TRUE(store.Text() == text);  // not printed: it can be megabytes
+    }
+  }
+}
+
+TEST(RegistryTest, TheLargestKeyAllowedSurvivesTheFile) {
   TestStore store;
-  std::ofstream(store.path()) << "[" << DeepPath(kMaxKeyDepth) << "]\n@=\"bottom\"\n";
+  const std::string path = DeepPath(kMaxKeyDepth, kMaxKeyNameLength);
+  std::ofstream(store.path()) << "[" << path << "]\n@=\"bottom\"\n";
   ASSERT_EQ(Registry::Update([](RegistryKey& root) {
               root.Create("Other")->SetValue("", "x");
               return S_OK;
             }),
             S_OK);
   const RegistryKey root = store.Read();
-  ASSERT_NE(root.Find(DeepPath(kMaxKeyDepth)), nullptr);
-  EXPECT_EQ(*root.Find(DeepPath(kMaxKeyDepth))->Value(""), "bottom");
+  ASSERT_NE(root.Find(path), nullptr);
+  EXPECT_EQ(*root.Find(path)->Value(""), "bottom");
 }
 
-TEST(RegistryTest, AChangeTooDeepToReadBackWritesNothing) {
+TEST(RegistryTest, ADeepStoreWithLongNamesIsWrittenBackWithinTwiceItsSize) {
   TestStore store;
+  std::string text;
+  for (char first : {'A', 'B', 'C', 'D'}) {
+    text += "[" + DeepPath(kMaxKeyDepth, kMaxKeyNameLength, first) + "]\n";
+  }
+  text += "[" + DeepPath(kMaxKeyDepth, kMaxKeyNameLength) + "]\n@=\"valued\"\n";
+  std::ofstream(store.path()) << text;
   ASSERT_EQ(Registry::Update([](RegistryKey& root) {
-              root.Create("Kept");
+              root.Create("Other")->SetValue("", "x");
               return S_OK;
             }),
             S_OK);
-  const std::string before = store.Text();
-  EXPECT_EQ(Registry::Update([](RegistryKey& root) {
-              root.Create(DeepPath(kMaxKeyDepth + 1));
-              return S_OK;
-            }),
-            REGDB_E_WRITEREGDB);
-  EXPECT_EQ(store.Text(), before);
+  EXPECT_LE(store.Text().size(), 2 * text.size());
+  const RegistryKey root = store.Read();
+  for (char first : {'A', 'B', 'C', 'D'}) {
+    EXPECT_NE(root.Find(DeepPath(kMaxKeyDepth, kMaxKeyNameLength, first)), nullptr) << first;
+  }
+  EXPECT_EQ(*root.Find(DeepPath(kMaxKeyDepth, kMaxKeyNameLength))->Value(""), "valued");
+}
+
+TEST(RegistryTest, AStoreWithEveryKeyOnALineOfItsOwnStillLoads) {
+  TestStore store;
+  std::ofstream(store.path()) << "[CLSID]\n[CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}]\n"
+                                 "@=\"Some Class\"\n"
+                                 "[CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\\InprocServer32]\n"
+                                 "@=\"/opt/some.so\"\n";
+  const RegistryKey root = store.Read();
+  EXPECT_EQ(*root.Find("CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}")->Value(""), "Some Class");
+  EXPECT_EQ(*root.Find("CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\\InprocServer32")->Value(""),
+            "/opt/some.so");
+}
+
+TEST(RegistryTest, AChangeTooLargeToReadBackWritesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(RegistryKey& root)> change;
+  } kCases[] = {
+      {"a key too deep", [](RegistryKey& root) { root.Create(DeepPath(kMaxKeyDepth + 1)); }},
+      {"a line too long",
+       [](RegistryKey& root) {
+         root.Create("Long")->SetValue("", std::string(kMaxLineLength, 'x'));
+       }},
+      {"a store too large",
+       [](RegistryKey& root) {
+         const std::string text(kMaxLineLength - 100, 'x');
+         for (size_t i = 0; i <= kMaxStoreSize / text.size(); ++i) {
+           root.Create("Large")->SetValue(std::to_string(i), text);
+         }
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+                root.Create("Kept");
+                return S_OK;
+              }),
+              S_OK);
+    const std::string before = store.Text();
+    EXPECT_EQ(Registry::Update([&c](RegistryKey& root) {
+                c.change(root);
+                return S_OK;
+              }),
+              REGDB_E_WRITEREGDB);
+    EXPECT_TRUE(store.Text() == before);  // not printed: it can be megabytes
+  }
 }
 
 TEST(RegistryTest, ADeepTreeIsFreedWithoutRecursion) {
