@@ -209,6 +209,27 @@ HRESULT ReadFile(const std::string& path, RegistryKey* root) {
   return ParseLine(line, root, &current) ? S_OK : REGDB_E_READREGDB;
 }
 
+// Follows the store's path through symbolic links to the file itself, which
+// is where the store is locked and replaced, leaving the links as they are.
+// REGDB_E_READREGDB when that is no regular file, as nothing is made beside
+// what is no store; REGDB_E_WRITEREGDB when the links cannot be followed.
+HRESULT FollowLinks(std::string* path) {
+  constexpr int kMaxLinks = 40;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st;
+    if (lstat(path->c_str(), &st) != 0) {
+      return errno == ENOENT ? S_OK : REGDB_E_WRITEREGDB;  // a store yet to be made
+    }
+    if (S_ISREG(st.st_mode)) return S_OK;
+    if (!S_ISLNK(st.st_mode)) return REGDB_E_READREGDB;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(*path, error);
+    if (error) return REGDB_E_WRITEREGDB;
+    *path = (std::filesystem::path(*path).parent_path() / target).string();
+  }
+  return REGDB_E_WRITEREGDB;
+}
+
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -337,17 +358,21 @@ HRESULT Registry::Read(RegistryKey* root) {
 
 HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change) {
   try {
-    const std::string path = Location();
+    std::string path = Location();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    HRESULT hr = FollowLinks(&path);
+    if (FAILED(hr)) return hr;
     const Descriptor lock{open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
     if (lock.fd < 0) return REGDB_E_WRITEREGDB;
     while (flock(lock.fd, LOCK_EX) != 0) {
       if (errno != EINTR) return REGDB_E_WRITEREGDB;
     }
     RegistryKey root;
-    HRESULT hr = ReadFile(path, &root);
+    hr = ReadFile(path, &root);
     if (FAILED(hr)) return hr;
+    struct stat old;
+    const bool existed = stat(path.c_str(), &old) == 0;
     hr = change(root);
     if (FAILED(hr)) return hr;
     std::string text = "# The registration store of the component runtime.\n";
@@ -355,7 +380,8 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     const std::string temporary = path + ".new";
     {
       const Descriptor out{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-      if (out.fd < 0 || !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
+      if (out.fd < 0 || (existed && fchmod(out.fd, old.st_mode & 07777) != 0) ||
+          !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
         unlink(temporary.c_str());
         return REGDB_E_WRITEREGDB;
       }

@@ -204,6 +204,9 @@ TEST(RegistryTest, AStoreBeyondItsBoundsIsRefusedByEveryReaderAndLeftAsItIs) {
       EXPECT_TRUE(store.Text() == text);  // not printed: it can be megabytes
     }
   }
+  // Nor is a lock made beside what a link leads to when that is no store.
+  std::error_code ignored;
+  EXPECT_FALSE(std::filesystem::remove("/dev/zero.lock", ignored));
 }
 
 TEST(RegistryTest, TheLargestKeyAllowedSurvivesTheFile) {
@@ -286,6 +289,58 @@ TEST(RegistryTest, AChangeTooLargeToReadBackWritesNothing) {
               }),
               REGDB_E_WRITEREGDB);
     EXPECT_TRUE(store.Text() == before);  // not printed: it can be megabytes
+  }
+}
+
+TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
+  TestStore store;
+  std::ofstream(store.path()) << "[Kept]\n";
+  ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Added");
+              return S_OK;
+            }),
+            S_OK);
+  struct stat st;
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(store.Read().Find("Added"), nullptr);
+}
+
+TEST(RegistryTest, ARewriteThroughALinkChangesItsTargetAndKeepsTheLink) {
+  const struct {
+    const char* what;
+    // Each link beside the store and its text, in which "@" stands for their folder.
+    std::vector<std::pair<std::string, std::string>> links;
+    bool targetExists;
+  } kCases[] = {
+      {"an absolute link", {{"registry", "@/real/registry"}}, true},
+      {"a relative link", {{"registry", "real/registry"}}, true},
+      {"a link to a link", {{"registry", "middle"}, {"middle", "real/registry"}}, true},
+      {"a link to a store yet to be made", {{"registry", "real/registry"}}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    const std::string dir = std::filesystem::path(store.path()).parent_path().string();
+    const std::string target = dir + "/real/registry";
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/real"));
+    if (c.targetExists) std::ofstream(target) << "[Kept]\n";
+    for (const auto& [link, to] : c.links) {
+      const std::string text = to[0] == '@' ? dir + to.substr(1) : to;
+      ASSERT_EQ(symlink(text.c_str(), (dir + "/" + link).c_str()), 0);
+    }
+    const std::string before = Describe(store.path());
+    ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+                root.Create("Added");
+                return S_OK;
+              }),
+              S_OK);
+    EXPECT_EQ(Describe(store.path()), before);
+    const RegistryKey root = store.Read();
+    EXPECT_NE(root.Find("Added"), nullptr);
+    EXPECT_EQ(root.Find("Kept") != nullptr, c.targetExists);
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
   }
 }
 

@@ -6,7 +6,9 @@
 // The file lives where the environment variable COM_REGISTRY says, else at
 // $XDG_CONFIG_HOME/com/registry, else at ~/.config/com/registry. It is
 // replaced whole on every change, under a lock, so readers never see half a
-// change and concurrent changes are never lost.
+// change and concurrent changes are never lost. A store reached through
+// symbolic links is locked and replaced where the links lead, keeping its
+// mode; the links stay.
 //
 // File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
 // "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines
