@@ -94,7 +94,7 @@ TEST(RegistryTest, FailedChangeWritesNothing) {
   EXPECT_EQ(root.Find("Lost"), nullptr);
 }
 
-// A key path of depth names, each of length letters "K" and the first
+// A key path of depth names, each of length letters "K", the first of them
 // starting with first.
 std::string DeepPath(size_t depth, size_t length = 1, char first = 'K') {
   const std::string name(length, 'K');
@@ -105,7 +105,7 @@ std::string DeepPath(size_t depth, size_t length = 1, char first = 'K') {
 
 constexpr char kProgIdKey[] = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n";
 
-// A file of size bytes: text, then zeros up to end, then tail.
+// A sparse file: text, then zeros up to end, then tail.
 void WriteSparse(const std::string& path, const std::string& text, off_t end,
                  const std::string& tail = "") {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -158,7 +158,7 @@ Refusals ReadEveryWay() {
   return done.get();
 }
 
-TEST(RegistryTest, AStoreBeyondItsBoundsIsRefusedByEveryReaderAndLeftAsItIs) {
+TEST(RegistryTest, AHostileStoreIsRefusedByEveryReaderAndLeftAsItIs) {
   const struct {
     const char* what;
     std::function<void(const std::string& path)> make;
