@@ -109,7 +109,7 @@ TEST(RegistrarTest, ForceRemoveRewritesATamperedKeyWhole) {
 
 TEST(RegistrarTest, MalformedScriptsChangeNothing) {
   TestStore store;
-  const char* const kBad[] = {
+  const std::string kBad[] = {
       "HKLM { A = s 'x' }",      // a root other than the classes root
       "HKCR { A = s 'x' ",       // no closing brace
       "HKCR { A = d '1' }",      // a value type other than s
@@ -120,8 +120,9 @@ TEST(RegistrarTest, MalformedScriptsChangeNothing) {
       "HKCR { 'A\\B' }",         // a name holding the separator
       "HKCR { val A = s 'x' }",  // a value outside a key
       "HKCR { NoRemove }",       // a keyword without its name
+      "HKCR { A { " + std::string(kMaxKeyNameLength + 1, 'N') + " } }",  // a key name too long
   };
-  for (const char* script : kBad) {
+  for (const std::string& script : kBad) {
     EXPECT_EQ(RunRegistrationScript(script, kModule, true), E_UNEXPECTED) << script;
   }
   EXPECT_EQ(store.Text(), "");

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool ValidName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kMaxKeyNameLength) return false;
   for (char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') return false;
   }
@@ -93,8 +94,18 @@ bool Unquote(std::string_view line, size_t* pos, std::string* text) {
   return false;
 }
 
+// Adds a line to the store's text; false when the line or the text would
+// then be too long to be read back.
+bool AddLine(const std::string& line, std::string* out) {
+  if (line.size() > kMaxLineLength || out->size() + line.size() + 1 > kMaxStoreSize) return false;
+  *out += line;
+  *out += '\n';
+  return true;
+}
+
 // The store's text, key by key in order; false when a key is deeper than
-// kMaxKeyDepth, as the file would then not be read back.
+// kMaxKeyDepth or the text holds more than a reader takes, as the file would
+// then not be read back.
 bool Write(const RegistryKey& root, std::string* out) {
   struct Pending {
     const RegistryKey* key;
@@ -107,13 +118,18 @@ bool Write(const RegistryKey& root, std::string* out) {
     pending.pop_back();
     if (item.depth > kMaxKeyDepth) return false;
     const RegistryKey& key = *item.key;
-    if (!item.path.empty() || !key.values().empty()) {
-      *out += "[" + item.path + "]\n";
+    const auto& subkeys = key.subkeys();
+    // A key with subkeys exists through them: writing its path on a line of
+    // its own again for every level would make the text grow with the square
+    // of the depth.
+    if (!key.values().empty() || (!item.path.empty() && subkeys.empty())) {
+      if (!AddLine("[" + item.path + "]", out)) return false;
       for (const auto& [name, text] : key.values()) {
-        *out += (name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(text) + "\n";
+        if (!AddLine((name.empty() ? std::string("@") : Quote(name)) + "=" + Quote(text), out)) {
+          return false;
+        }
       }
     }
-    const auto& subkeys = key.subkeys();
     for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it) {
       pending.push_back({it->second.get(),
                          item.path.empty() ? it->first : item.path + "\\" + it->first,
@@ -123,34 +139,31 @@ bool Write(const RegistryKey& root, std::string* out) {
   return true;
 }
 
-bool Parse(std::istream& in, RegistryKey* root) {
-  RegistryKey* current = root;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      if (line.size() < 2 || line.back() != ']') return false;
-      const std::string path = line.substr(1, line.size() - 2);
-      if (static_cast<size_t>(std::count(path.begin(), path.end(), '\\')) >= kMaxKeyDepth) {
-        return false;
-      }
-      current = path.empty() ? root : root->Create(path);
-      if (current == nullptr) return false;
-      continue;
-    }
-    std::string name, text;
-    size_t pos = 1;
-    if (line[0] != '@') {
-      pos = 0;
-      if (!Unquote(line, &pos, &name) || name.empty()) return false;
-    }
-    if (pos >= line.size() || line[pos++] != '=' || !Unquote(line, &pos, &text) ||
-        pos != line.size()) {
+// Reads one line of the store into root; *current is the key the line's
+// values go to. False when the line is malformed or its key too deep.
+bool ParseLine(std::string_view line, RegistryKey* root, RegistryKey** current) {
+  if (line.empty() || line[0] == '#') return true;
+  if (line[0] == '[') {
+    if (line.size() < 2 || line.back() != ']') return false;
+    const std::string_view path = line.substr(1, line.size() - 2);
+    if (static_cast<size_t>(std::count(path.begin(), path.end(), '\\')) >= kMaxKeyDepth) {
       return false;
     }
-    current->SetValue(name, std::move(text));
+    *current = path.empty() ? root : root->Create(path);
+    return *current != nullptr;
   }
-  return in.eof();
+  std::string name, text;
+  size_t pos = 1;
+  if (line[0] != '@') {
+    pos = 0;
+    if (!Unquote(line, &pos, &name) || name.empty()) return false;
+  }
+  if (pos >= line.size() || line[pos++] != '=' || !Unquote(line, &pos, &text) ||
+      pos != line.size()) {
+    return false;
+  }
+  (*current)->SetValue(name, std::move(text));
+  return true;
 }
 
 // Closes a descriptor, releasing the lock held on it.
@@ -160,6 +173,63 @@ struct Descriptor {
     if (fd >= 0) close(fd);
   }
 };
+
+// Reads the store file at path into root, a line at a time. Only a regular
+// file is opened, without blocking, and no more of it is read than a store
+// may hold.
+HRESULT ReadFile(const std::string& path, RegistryKey* root) {
+  const Descriptor in{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (in.fd < 0) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
+  struct stat st;
+  if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uintmax_t>(st.st_size) > kMaxStoreSize) {
+    return REGDB_E_READREGDB;
+  }
+  RegistryKey* current = root;
+  std::string line;
+  size_t total = 0;
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = read(in.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return REGDB_E_READREGDB;
+    if (n == 0) break;
+    total += static_cast<size_t>(n);
+    if (total > kMaxStoreSize) return REGDB_E_READREGDB;  // grew since it was measured
+    std::string_view chunk(buffer, static_cast<size_t>(n));
+    while (!chunk.empty()) {
+      const size_t end = chunk.find('\n');
+      line.append(chunk.substr(0, end));
+      if (line.size() > kMaxLineLength) return REGDB_E_READREGDB;
+      if (end == std::string_view::npos) break;
+      if (!ParseLine(line, root, &current)) return REGDB_E_READREGDB;
+      line.clear();
+      chunk.remove_prefix(end + 1);
+    }
+  }
+  return ParseLine(line, root, &current) ? S_OK : REGDB_E_READREGDB;
+}
+
+// Follows the store's path through symbolic links to the file itself, which
+// is where the store is locked and replaced, leaving the links as they are.
+// REGDB_E_READREGDB when that is no regular file, as nothing is made beside
+// what is no store; REGDB_E_WRITEREGDB when the links cannot be followed.
+HRESULT FollowLinks(std::string* path) {
+  constexpr int kMaxLinks = 40;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st;
+    if (lstat(path->c_str(), &st) != 0) {
+      return errno == ENOENT ? S_OK : REGDB_E_WRITEREGDB;  // a store yet to be made
+    }
+    if (S_ISREG(st.st_mode)) return S_OK;
+    if (!S_ISLNK(st.st_mode)) return REGDB_E_READREGDB;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(*path, error);
+    if (error) return REGDB_E_WRITEREGDB;
+    *path = (std::filesystem::path(*path).parent_path() / target).string();
+  }
+  return REGDB_E_WRITEREGDB;
+}
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -281,9 +351,7 @@ std::string Registry::Location() {
 
 HRESULT Registry::Read(RegistryKey* root) {
   try {
-    std::ifstream in(Location());
-    if (!in) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
-    return Parse(in, root) ? S_OK : REGDB_E_READREGDB;
+    return ReadFile(Location(), root);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -291,17 +359,21 @@ HRESULT Registry::Read(RegistryKey* root) {
 
 HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change) {
   try {
-    const std::string path = Location();
+    std::string path = Location();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    HRESULT hr = FollowLinks(&path);
+    if (FAILED(hr)) return hr;
     const Descriptor lock{open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
     if (lock.fd < 0) return REGDB_E_WRITEREGDB;
     while (flock(lock.fd, LOCK_EX) != 0) {
       if (errno != EINTR) return REGDB_E_WRITEREGDB;
     }
     RegistryKey root;
-    HRESULT hr = Read(&root);
+    hr = ReadFile(path, &root);
     if (FAILED(hr)) return hr;
+    struct stat old;
+    const bool existed = stat(path.c_str(), &old) == 0;
     hr = change(root);
     if (FAILED(hr)) return hr;
     std::string text = "# The registration store of the component runtime.\n";
@@ -309,7 +381,8 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     const std::string temporary = path + ".new";
     {
       const Descriptor out{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-      if (out.fd < 0 || !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
+      if (out.fd < 0 || (existed && fchmod(out.fd, old.st_mode & 07777) != 0) ||
+          !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
         unlink(temporary.c_str());
         return REGDB_E_WRITEREGDB;
       }

@@ -1,14 +1,23 @@
 #include "platform/com/registry.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing/test_store.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace com {
 namespace {
@@ -43,8 +52,10 @@ TEST(RegistryTest, CreateRefusesBadNamesAndRemoveTakesTheSubtree) {
   EXPECT_EQ(root.Create("A\\\\B"), nullptr);
   EXPECT_EQ(root.Create("A\\"), nullptr);
   EXPECT_EQ(root.Create("A\\B\nC"), nullptr);
+  EXPECT_EQ(root.Create("A\\" + std::string(kMaxKeyNameLength + 1, 'N')), nullptr);
   EXPECT_TRUE(root.subkeys().empty());  // nothing made on the way
   root.Create("A\\B\\C");
+  EXPECT_NE(root.Create("A\\" + std::string(kMaxKeyNameLength, 'N')), nullptr);
   EXPECT_FALSE(root.Remove("A\\X"));
   EXPECT_TRUE(root.Remove("a\\b"));
   EXPECT_EQ(root.Find("A\\B\\C"), nullptr);
@@ -83,53 +94,254 @@ TEST(RegistryTest, FailedChangeWritesNothing) {
   EXPECT_EQ(root.Find("Lost"), nullptr);
 }
 
-// A key path of depth names, "K\\K\\...".
-std::string DeepPath(size_t depth) {
-  std::string path = "K";
-  for (size_t i = 1; i < depth; ++i) path += "\\K";
+// A key path of depth names, each of length letters "K", the first of them
+// starting with first.
+std::string DeepPath(size_t depth, size_t length = 1, char first = 'K') {
+  const std::string name(length, 'K');
+  std::string path = first + name.substr(1);
+  for (size_t i = 1; i < depth; ++i) path += "\\" + name;
   return path;
 }
 
-TEST(RegistryTest, TooDeepAStoreIsRefusedByEveryReader) {
-  TestStore store;
-  const std::string text = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n[" +
-                           DeepPath(200000) + "]\n";
-  std::ofstream(store.path()) << text;
-  RegistryKey root;
-  EXPECT_EQ(Registry::Read(&root), REGDB_E_READREGDB);
-  CLSID clsid;
-  EXPECT_EQ(CLSIDFromProgID(u"Some.Thing", &clsid), REGDB_E_READREGDB);
-  EXPECT_EQ(Registry::Update([](RegistryKey&) { return S_OK; }), REGDB_E_READREGDB);
-  EXPECT_EQ(store.Text(), text);
+constexpr char kProgIdKey[] = "[Some.Thing\\CLSID]\n@=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"\n";
+
+// A sparse file: text, then zeros up to end, then tail.
+void WriteSparse(const std::string& path, const std::string& text, off_t end,
+                 const std::string& tail = "") {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(ftruncate(fd, end), 0);
+  EXPECT_EQ(pwrite(fd, tail.data(), tail.size(), end), static_cast<ssize_t>(tail.size()));
+  close(fd);
 }
 
-TEST(RegistryTest, TheDeepestKeyAllowedSurvivesTheFile) {
+// What a file is: its type, its size and where it links to.
+std::string Describe(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "absent";
+  std::error_code ignored;
+  return std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size) + " " +
+         std::filesystem::read_symlink(path, ignored).string();
+}
+
+struct Refusals {
+  HRESULT read, progId, update;
+  long memory;  // how much the peak resident size grew, in KiB
+};
+
+// Reads the store every way it is read, on a thread of its own. Readers not
+// done after a generous wait are blocked or reading without end, which
+// nothing can stop: the tests end there rather than hang.
+Refusals ReadEveryWay() {
+  std::promise<Refusals> promise;
+  std::future<Refusals> done = promise.get_future();
+  std::thread reader([&promise] {
+    rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    Refusals results;
+    RegistryKey root;
+    results.read = Registry::Read(&root);
+    CLSID clsid;
+    results.progId = CLSIDFromProgID(u"Some.Thing", &clsid);
+    results.update = Registry::Update([](RegistryKey&) { return S_OK; });
+    rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    results.memory = after.ru_maxrss - before.ru_maxrss;
+    promise.set_value(results);
+  });
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "The store's readers hang or read without end.\n");
+    std::abort();
+  }
+  reader.join();
+  return done.get();
+}
+
+TEST(RegistryTest, AHostileStoreIsRefusedByEveryReaderAndLeftAsItIs) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } kCases[] = {
+      {"a key too deep",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[" << DeepPath(200000) << "]\n";
+       }},
+      {"a key of 512 names of 4,000 bytes",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[" << DeepPath(kMaxKeyDepth, 4000) << "]\n";
+       }},
+      {"a key name too long",
+       [](const std::string& path) {
+         std::ofstream(path) << kProgIdKey << "[A\\" << DeepPath(1, kMaxKeyNameLength + 1) << "]\n";
+       }},
+      {"a line too long",
+       [](const std::string& path) { WriteSparse(path, "#", kMaxLineLength + 1, "\n"); }},
+      {"a file too large",
+       [](const std::string& path) {
+         WriteSparse(path, std::string(kProgIdKey) + "#", kMaxStoreSize + 1);
+       }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+      {"a link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+      {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    c.make(store.path());
+    const std::string before = Describe(store.path());
+    const bool regular =
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(store.path()));
+    const std::string text = regular ? store.Text() : "";
+    const Refusals results = ReadEveryWay();
+    EXPECT_EQ(results.read, REGDB_E_READREGDB);
+    EXPECT_EQ(results.progId, REGDB_E_READREGDB);
+    EXPECT_EQ(results.update, REGDB_E_READREGDB);
+    EXPECT_LT(results.memory, 32 << 10);
+    EXPECT_EQ(Describe(store.path()), before);
+    if (regular) {
+      EXPECT_TRUE(store.Text() == text);  // not printed: it can be megabytes
+    }
+  }
+  // Nor is a lock made beside what a link leads to when that is no store.
+  std::error_code ignored;
+  EXPECT_FALSE(std::filesystem::remove("/dev/zero.lock", ignored));
+}
+
+TEST(RegistryTest, TheLargestKeyAllowedSurvivesTheFile) {
   TestStore store;
-  std::ofstream(store.path()) << "[" << DeepPath(kMaxKeyDepth) << "]\n@=\"bottom\"\n";
+  const std::string path = DeepPath(kMaxKeyDepth, kMaxKeyNameLength);
+  std::ofstream(store.path()) << "[" << path << "]\n@=\"bottom\"\n";
   ASSERT_EQ(Registry::Update([](RegistryKey& root) {
               root.Create("Other")->SetValue("", "x");
               return S_OK;
             }),
             S_OK);
   const RegistryKey root = store.Read();
-  ASSERT_NE(root.Find(DeepPath(kMaxKeyDepth)), nullptr);
-  EXPECT_EQ(*root.Find(DeepPath(kMaxKeyDepth))->Value(""), "bottom");
+  ASSERT_NE(root.Find(path), nullptr);
+  EXPECT_EQ(*root.Find(path)->Value(""), "bottom");
 }
 
-TEST(RegistryTest, AChangeTooDeepToReadBackWritesNothing) {
+TEST(RegistryTest, ADeepStoreWithLongNamesIsWrittenBackWithinTwiceItsSize) {
   TestStore store;
+  std::string text;
+  for (char first : {'A', 'B', 'C', 'D'}) {
+    text += "[" + DeepPath(kMaxKeyDepth, kMaxKeyNameLength, first) + "]\n";
+  }
+  text += "[" + DeepPath(kMaxKeyDepth, kMaxKeyNameLength) + "]\n@=\"valued\"\n";
+  std::ofstream(store.path()) << text;
   ASSERT_EQ(Registry::Update([](RegistryKey& root) {
-              root.Create("Kept");
+              root.Create("Other")->SetValue("", "x");
               return S_OK;
             }),
             S_OK);
-  const std::string before = store.Text();
-  EXPECT_EQ(Registry::Update([](RegistryKey& root) {
-              root.Create(DeepPath(kMaxKeyDepth + 1));
+  EXPECT_LE(store.Text().size(), 2 * text.size());
+  const RegistryKey root = store.Read();
+  for (char first : {'A', 'B', 'C', 'D'}) {
+    EXPECT_NE(root.Find(DeepPath(kMaxKeyDepth, kMaxKeyNameLength, first)), nullptr) << first;
+  }
+  EXPECT_EQ(*root.Find(DeepPath(kMaxKeyDepth, kMaxKeyNameLength))->Value(""), "valued");
+}
+
+TEST(RegistryTest, AStoreWithEveryKeyOnALineOfItsOwnStillLoads) {
+  TestStore store;
+  std::ofstream(store.path()) << "[CLSID]\n[CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}]\n"
+                                 "@=\"Some Class\"\n"
+                                 "[CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\\InprocServer32]\n"
+                                 "@=\"/opt/some.so\"\n";
+  const RegistryKey root = store.Read();
+  EXPECT_EQ(*root.Find("CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}")->Value(""), "Some Class");
+  EXPECT_EQ(*root.Find("CLSID\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\\InprocServer32")->Value(""),
+            "/opt/some.so");
+}
+
+TEST(RegistryTest, AChangeTooLargeToReadBackWritesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(RegistryKey& root)> change;
+  } kCases[] = {
+      {"a key too deep", [](RegistryKey& root) { root.Create(DeepPath(kMaxKeyDepth + 1)); }},
+      {"a line too long",
+       [](RegistryKey& root) {
+         root.Create("Long")->SetValue("", std::string(kMaxLineLength, 'x'));
+       }},
+      {"a store too large",
+       [](RegistryKey& root) {
+         const std::string text(kMaxLineLength - 100, 'x');
+         for (size_t i = 0; i <= kMaxStoreSize / text.size(); ++i) {
+           root.Create("Large")->SetValue(std::to_string(i), text);
+         }
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+                root.Create("Kept");
+                return S_OK;
+              }),
+              S_OK);
+    const std::string before = store.Text();
+    EXPECT_EQ(Registry::Update([&c](RegistryKey& root) {
+                c.change(root);
+                return S_OK;
+              }),
+              REGDB_E_WRITEREGDB);
+    EXPECT_TRUE(store.Text() == before);  // not printed: it can be megabytes
+  }
+}
+
+TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
+  TestStore store;
+  std::ofstream(store.path()) << "[Kept]\n";
+  ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("Added");
               return S_OK;
             }),
-            REGDB_E_WRITEREGDB);
-  EXPECT_EQ(store.Text(), before);
+            S_OK);
+  struct stat st;
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(store.Read().Find("Added"), nullptr);
+}
+
+TEST(RegistryTest, ARewriteThroughALinkChangesItsTargetAndKeepsTheLink) {
+  const struct {
+    const char* what;
+    // Each link beside the store and its text, in which "@" stands for their folder.
+    std::vector<std::pair<std::string, std::string>> links;
+    bool targetExists;
+  } kCases[] = {
+      {"an absolute link", {{"registry", "@/real/registry"}}, true},
+      {"a relative link", {{"registry", "real/registry"}}, true},
+      {"a link to a link", {{"registry", "middle"}, {"middle", "real/registry"}}, true},
+      {"a link to a store yet to be made", {{"registry", "real/registry"}}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestStore store;
+    const std::string dir = std::filesystem::path(store.path()).parent_path().string();
+    const std::string target = dir + "/real/registry";
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/real"));
+    if (c.targetExists) std::ofstream(target) << "[Kept]\n";
+    for (const auto& [link, to] : c.links) {
+      const std::string text = to[0] == '@' ? dir + to.substr(1) : to;
+      ASSERT_EQ(symlink(text.c_str(), (dir + "/" + link).c_str()), 0);
+    }
+    const std::string before = Describe(store.path());
+    ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+                root.Create("Added");
+                return S_OK;
+              }),
+              S_OK);
+    EXPECT_EQ(Describe(store.path()), before);
+    const RegistryKey root = store.Read();
+    EXPECT_NE(root.Find("Added"), nullptr);
+    EXPECT_EQ(root.Find("Kept") != nullptr, c.targetExists);
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+  }
 }
 
 TEST(RegistryTest, ADeepTreeIsFreedWithoutRecursion) {
@@ -159,40 +371,25 @@ TEST(RegistryTest, ConcurrentChangesAreNeverLost) {
   EXPECT_EQ(store.Read().Find("Counts")->values().size(), 80u);
 }
 
-// Restores an environment variable when the test ends.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : name_(name) {
-    const char* value = getenv(name);
-    had_ = value != nullptr;
-    if (had_) value_ = value;
-  }
-  ~SavedVariable() {
-    if (had_) {
-      setenv(name_, value_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string value_;
-};
-
 TEST(RegistryTest, LocationFollowsTheEnvironment) {
-  SavedVariable registry("COM_REGISTRY"), config("XDG_CONFIG_HOME"), home("HOME");
-  setenv("COM_REGISTRY", "/somewhere/store", 1);
-  setenv("XDG_CONFIG_HOME", "/config", 1);
-  setenv("HOME", "/home/merchant", 1);
-  EXPECT_EQ(Registry::Location(), "/somewhere/store");
-  unsetenv("COM_REGISTRY");
-  EXPECT_EQ(Registry::Location(), "/config/com/registry");
-  setenv("XDG_CONFIG_HOME", "relative", 1);  // not an absolute path: ignored
-  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(Registry::Location(), "/home/merchant/.config/com/registry");
+  const struct {
+    const char* registry;
+    const char* config;
+    const char* location;
+  } kCases[] = {
+      {"/somewhere/store", "/config", "/somewhere/store"},
+      {nullptr, "/config", "/config/com/registry"},
+      {"", "/config", "/config/com/registry"},                       // empty: not set
+      {nullptr, "relative", "/home/merchant/.config/com/registry"},  // not absolute: ignored
+      {nullptr, nullptr, "/home/merchant/.config/com/registry"},
+  };
+  for (const auto& c : kCases) {
+    const sandbox::EnvironmentSetting registry("COM_REGISTRY", c.registry);
+    const sandbox::EnvironmentSetting config("XDG_CONFIG_HOME", c.config);
+    const sandbox::EnvironmentSetting home("HOME", "/home/merchant");
+    EXPECT_EQ(Registry::Location(), c.location)
+        << (c.registry ? c.registry : "(unset)") << " " << (c.config ? c.config : "(unset)");
+  }
 }
 
 }  // namespace

@@ -5,28 +5,26 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "gtest/gtest.h"
 
 namespace com {
 
-TestStore::TestStore() {
+namespace {
+
+std::string FreshDirectory() {
   char dir[] = "/tmp/com-store-XXXXXX";
   if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = dir;
-  path_ = dir_ + "/registry";
-  const char* previous = getenv("COM_REGISTRY");
-  hadPrevious_ = previous != nullptr;
-  if (hadPrevious_) previous_ = previous;
-  setenv("COM_REGISTRY", path_.c_str(), 1);
+  return dir;
 }
 
+}  // namespace
+
+TestStore::TestStore()
+    : dir_(FreshDirectory()), path_(dir_ + "/registry"), location_("COM_REGISTRY", path_.c_str()) {}
+
 TestStore::~TestStore() {
-  if (hadPrevious_) {
-    setenv("COM_REGISTRY", previous_.c_str(), 1);
-  } else {
-    unsetenv("COM_REGISTRY");
-  }
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }

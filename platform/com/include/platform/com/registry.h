@@ -6,12 +6,18 @@
 // The file lives where the environment variable COM_REGISTRY says, else at
 // $XDG_CONFIG_HOME/com/registry, else at ~/.config/com/registry. It is
 // replaced whole on every change, under a lock, so readers never see half a
-// change and concurrent changes are never lost.
+// change and concurrent changes are never lost. A store reached through
+// symbolic links is locked and replaced where the links lead, keeping its
+// mode; the links stay.
 //
 // File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
 // "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines
-// starting with "#" are comments. A store with a key deeper than
-// kMaxKeyDepth is refused, so that no reader follows a hostile file's depth.
+// starting with "#" are comments. A key is written on a line of its own only
+// where it holds values or has no subkeys; one with subkeys exists through
+// them. Only a regular file is read. A store larger than kMaxStoreSize, with
+// a line longer than kMaxLineLength, or with a key deeper than kMaxKeyDepth
+// or named longer than kMaxKeyNameLength is refused, so that no reader
+// follows a hostile file's size or depth.
 #ifndef PLATFORM_COM_REGISTRY_H_
 #define PLATFORM_COM_REGISTRY_H_
 
@@ -28,6 +34,12 @@ namespace com {
 
 // The most names a key path in the store may hold.
 constexpr size_t kMaxKeyDepth = 512;
+// The longest key name, in bytes.
+constexpr size_t kMaxKeyNameLength = 255;
+// The largest store file, and its longest line (without its line end). The
+// keys of a store this large can take some thirty times its size in memory.
+constexpr size_t kMaxStoreSize = 16 << 20;
+constexpr size_t kMaxLineLength = 1 << 20;
 
 struct NameLess {
   bool operator()(std::string_view a, std::string_view b) const;
@@ -49,7 +61,8 @@ class RegistryKey {
   RegistryKey* Find(std::string_view path);
   const RegistryKey* Find(std::string_view path) const;
   // The key at path, made with every missing key on the way. Null when a
-  // name is empty or holds a control character.
+  // name is empty, holds a control character or is longer than
+  // kMaxKeyNameLength.
   RegistryKey* Create(std::string_view path);
   // Removes the key at path with everything below it; false when there is none.
   bool Remove(std::string_view path);
@@ -73,15 +86,16 @@ class Registry {
   static std::string Location();
 
   // The whole store as it is now (empty when the file does not exist yet).
-  // REGDB_E_READREGDB when it cannot be read, is malformed or holds a key
-  // deeper than kMaxKeyDepth.
+  // REGDB_E_READREGDB when it cannot be read, is no regular file, is
+  // malformed or goes beyond the bounds above.
   static HRESULT Read(RegistryKey* root);
 
   // Reads the store, applies change and writes the result back, all under an
   // exclusive lock. Nothing is written when change fails; its result is
   // returned. REGDB_E_READREGDB or REGDB_E_WRITEREGDB when the file cannot
   // be read or written; REGDB_E_WRITEREGDB, with nothing written, when the
-  // change made a key deeper than kMaxKeyDepth.
+  // change made a store beyond the bounds above, which would not be read
+  // back.
   static HRESULT Update(const std::function<HRESULT(RegistryKey& root)>& change);
 };
 

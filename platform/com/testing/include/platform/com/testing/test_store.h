@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/com/registry.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace com {
 
@@ -26,8 +27,7 @@ class TestStore {
  private:
   std::string dir_;
   std::string path_;
-  std::string previous_;
-  bool hadPrevious_;
+  sandbox::EnvironmentSetting location_;
 };
 
 }  // namespace com
