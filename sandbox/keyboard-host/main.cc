@@ -111,7 +111,7 @@ std::optional<std::u16string> PageUrl(const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string page = "file://" SAMPLE_PAGE;
+  std::string page = SAMPLE_PAGE;
   std::string images = KEY_IMAGES_DIR;
   for (int i = 1; i < argc; ++i) {
     if (i + 1 < argc && std::strcmp(argv[i], "--page") == 0) {
