@@ -2,17 +2,20 @@
 // page; tapping one of its password fields brings up the secure keyboard,
 // and the page shows the encrypted results it calls back with.
 //
-//   keyboard-host [--page URL] [--images DIR]
+//   keyboard-host [--page URL|FILE] [--images DIR]
 //
-// --page: the page to show (the sample bank page by default); --images: the
-// folder of the keyboard's key images (those drawn by the build by default).
+// --page: the page to show, an http, https or file URL or the name of a file
+// (the sample bank page by default); --images: the folder of the keyboard's
+// key images (those drawn by the build by default).
 #include <unistd.h>
 
 #include <QApplication>
 #include <QString>
+#include <QUrl>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,7 +26,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: keyboard-host [--page URL] [--images DIR]\n");
+  std::fprintf(stderr, "usage: keyboard-host [--page URL|FILE] [--images DIR]\n");
   return 2;
 }
 
@@ -72,10 +75,43 @@ bool HoldsKeyImages(const std::string& folder) {
   return false;
 }
 
+// The URL of the page named on the command line: a file's name, or an http,
+// https or file URL; absent, having said so on standard error, for anything
+// else, which would show an empty window.
+std::optional<std::u16string> PageUrl(const std::string& page) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::is_regular_file(page, error)) {
+    const fs::path file = fs::absolute(page, error);
+    if (!error) {
+      return QUrl::fromLocalFile(QString::fromStdString(file.string()))
+          .toString(QUrl::FullyEncoded)
+          .toStdU16String();
+    }
+  }
+  const QUrl url(QString::fromStdString(page), QUrl::StrictMode);
+  const QString scheme = url.scheme();
+  if (url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty()) {
+    return url.toString(QUrl::FullyEncoded).toStdU16String();
+  }
+  if (url.isValid() && scheme == "file") {
+    if (fs::is_regular_file(url.toLocalFile().toStdString(), error)) {
+      return url.toString(QUrl::FullyEncoded).toStdU16String();
+    }
+    std::fprintf(stderr, "keyboard-host: no page file at \"%s\"\n", page.c_str());
+    return std::nullopt;
+  }
+  std::fprintf(stderr,
+               "keyboard-host: the page \"%s\" is neither an http, https or file URL nor a "
+               "file\n",
+               page.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string page = "file://" SAMPLE_PAGE;
+  std::string page = SAMPLE_PAGE;
   std::string images = KEY_IMAGES_DIR;
   for (int i = 1; i < argc; ++i) {
     if (i + 1 < argc && std::strcmp(argv[i], "--page") == 0) {
@@ -86,9 +122,10 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  const std::optional<std::u16string> url = foundation::StringWithUtf8(page);
-  if (!url) return Usage();
-  if (!HoldsKeyImages(images)) return 1;
+  if (!foundation::StringWithUtf8(page)) return Usage();
+  const std::optional<std::u16string> url = PageUrl(page);
+  const bool imagesFound = HoldsKeyImages(images);
+  if (!url || !imagesFound) return 1;
 
   // The engine's own sandbox cannot run as root.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {

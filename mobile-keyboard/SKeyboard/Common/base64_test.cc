@@ -8,6 +8,9 @@
 #include "platform/foundation/string16.h"
 #include "platform/testing/openssl_tool.h"
 
+// base64_c_caller.c
+extern "C" int WebBase64EncodeTextFromC(const char* text, char* output, int outputSize);
+
 namespace tastra {
 namespace {
 
@@ -134,6 +137,20 @@ TEST(WebBase64EncodeTest, WritesNoMoreThanTheOutputSize) {
   char out[8];
   EXPECT_EQ(WebBase64Encode(nullptr, 3, out, 8), 0);
   EXPECT_EQ(WebBase64Encode(reinterpret_cast<const unsigned char*>("abc"), -3, out, 8), 0);
+}
+
+TEST(WebBase64EncodeTest, CallableFromC) {
+  const WebCase cases[] = {
+      {"abc", 6, 4, std::string("YWJj\0#", 6)},
+      {"\xFB\xFF", 4, 4, "*-8_"},
+      {"ab", 3, 0, "###"},
+  };
+  for (const WebCase& c : cases) {
+    std::string out(static_cast<size_t>(c.outputSize), '#');
+    EXPECT_EQ(WebBase64EncodeTextFromC(c.input.c_str(), out.data(), c.outputSize), c.result)
+        << c.input;
+    EXPECT_EQ(out, c.written) << c.input;
+  }
 }
 
 }  // namespace

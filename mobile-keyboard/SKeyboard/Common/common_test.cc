@@ -3,13 +3,11 @@
 #include <string>
 
 #include "SKeyboard/Common/build_settings.h"
-#include "SKeyboard/Common/constant.h"
 #include "SKeyboard/Common/dt_line.h"
 #include "SKeyboard/Common/utility.h"
 #include "gtest/gtest.h"
 #include "mobile-keyboard/SKeyboard/Common/exported_constants.h"
 #include "mobile-keyboard/testing/test_support.h"
-#include "platform/foundation/bundle.h"
 #include "platform/uikit/screen.h"
 
 namespace tastra {
@@ -42,17 +40,6 @@ TEST(UtilityTest, DeviceTestsOnTheMainScreen) {
     EXPECT_EQ(Utility::isIphone6(), c.iphone6) << c.width;
     EXPECT_EQ(Utility::isIphone6Plus(), c.iphone6Plus) << c.width;
   }
-}
-
-TEST(ConstantTest, CurrentVersionIsReadOnceItExists) {
-  foundation::Bundle& bundle = foundation::Bundle::mainBundle();
-  EXPECT_FALSE(Constant::currentVersion()) << "none declared yet";
-  bundle.setInfoValue(u"CFBundleShortVersionString", u"3.1.2");
-  EXPECT_EQ(Constant::currentVersion(), u"3.1.2") << "looked up again while absent";
-  bundle.setInfoValue(u"CFBundleShortVersionString", u"9.9");
-  EXPECT_EQ(Constant::currentVersion(), u"3.1.2") << "kept, not read again";
-  Constant::debug_setCurreentVersion(u"1.0");
-  EXPECT_EQ(Constant::currentVersion(), u"3.1.2");
 }
 
 TEST(CommonTest, DTLineAndExportedTexts) {

@@ -7,7 +7,7 @@
 namespace tastra {
 
 std::u16string DTLine() {
-  // The text is the original function's own, which host apps' logs carry.
+  // A fixed text, not this file's own name and line: host apps' logs carry it.
   static constexpr char kSignature[] = "NSString *DTLine()";
   static constexpr int kLine = 14;
   char text[64];

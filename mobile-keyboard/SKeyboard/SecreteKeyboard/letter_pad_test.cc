@@ -217,7 +217,7 @@ TYPED_TEST(LetterPadTest, TheShiftKeyShowsTheMode) {
   p.pad->setIsInShiftMode(false);
 }
 
-TYPED_TEST(LetterPadTest, ControlKeysLookAsSpecified) {
+TYPED_TEST(LetterPadTest, ControlKeysHaveTheirFramesTitlesImagesAndFonts) {
   Placed<TypeParam> p(320);
   const double t = kNewLogin<TypeParam> ? 36 : 0;
   const UIColor white = UIColor::whiteColor(), black = UIColor::blackColor();

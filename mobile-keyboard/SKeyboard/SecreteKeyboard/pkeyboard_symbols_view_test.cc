@@ -132,7 +132,7 @@ TEST(PKeyboardSymbolsViewTest, WorkedExampleOn320Points) {
   EXPECT_EQ(test::ButtonTagged(*p.pad, 1010)->frame(), CGRectMake(274, 204, 44, 40));
 }
 
-TEST(PKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
+TEST(PKeyboardSymbolsViewTest, ControlKeysHaveTheirFramesTitlesImagesAndFonts) {
   Pad p(320);
   const UIColor white = UIColor::whiteColor(), black = UIColor::blackColor();
   const UIFont font = UIFont::systemFontOfSize(18);

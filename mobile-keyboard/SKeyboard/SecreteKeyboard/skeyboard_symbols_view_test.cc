@@ -180,7 +180,7 @@ TEST(SKeyboardSymbolsViewTest, WorkedExamples) {
   }
 }
 
-TEST(SKeyboardSymbolsViewTest, ControlKeysLookAsSpecified) {
+TEST(SKeyboardSymbolsViewTest, ControlKeysHaveTheirFramesTitlesImagesAndFonts) {
   Pad p(320);
   const UIColor white = UIColor::whiteColor(), black = UIColor::blackColor();
   const UIFont font = UIFont::systemFontOfSize(18);

@@ -1,9 +1,13 @@
 // Base64 in the library's three alphabets: the standard one, the url-safe one
 // of the encrypted password ("*", "-", padding "_"), and the one of
 // WebBase64Encode, the same url-safe alphabet written into a caller's buffer.
+//
+// WebBase64Encode has C linkage and a C form, so that a C caller can include
+// this header too; the class is for C++ callers.
 #ifndef MOBILE_KEYBOARD_SKEYBOARD_COMMON_BASE64_H_
 #define MOBILE_KEYBOARD_SKEYBOARD_COMMON_BASE64_H_
 
+#ifdef __cplusplus
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,11 +35,17 @@ class Base64 {
 
 }  // namespace tastra
 
+extern "C" {
+#endif  // __cplusplus
+
 // Writes the url-safe Base64 text of `length` bytes into `output`, which
 // holds `outputSize` characters, and a terminating NUL when there is room
 // to spare. Returns the number of characters written, or 0 when there is no
 // input or the text does not fit.
-extern "C" int WebBase64Encode(const unsigned char* input, int length, char* output,
-                               int outputSize);
+int WebBase64Encode(const unsigned char* input, int length, char* output, int outputSize);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // MOBILE_KEYBOARD_SKEYBOARD_COMMON_BASE64_H_
