@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -595,50 +596,87 @@ TEST_F(EndToEndTest, ClosingDuringAStalledPageEndsWithoutTheWorker) {
 }
 
 // A bank that takes the connection and never answers: the logon dialog keeps
-// painting with its inputs disabled, and Esc ends the program within seconds,
-// with no box and no logoff, the logon left inside its call.
+// painting with its inputs disabled, and Esc, "取消" or the close box end the
+// program within seconds, with no box and no logoff, the logon left inside
+// its call.
 TEST_F(EndToEndTest, ClosingWhileTheLogonWaitsForASilentServer) {
-  const std::string host = sandbox::FreeLoopbackHost({443});
-  sandbox::ConnectionCatcher silent(host, 443, sandbox::ConnectionCatcher::Peers::kHeld);
-  sandbox::EnvironmentSetting server("HALVET_SERVER", host.c_str());
-  Watchdog watchdog(silent, std::chrono::seconds(15));
-  QElapsedTimer sinceEsc;
-  bool closed = false;
-  WhenModal<CLoginDlg>([&](CLoginDlg* login) {
-    TypeLogon(login, QStringLiteral("888888"));
-    // Runs while the logon waits, if the dialog's events run meanwhile.
-    QTimer::singleShot(0, login, [&, login] {
-      ASSERT_TRUE(WaitFor([&] { return silent.Connections() > 0; }));
-      EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
-      for (int id : {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY,
-                     IDC_PROXY_PORT, IDC_LOGIN}) {
-        EXPECT_FALSE(login->Control(id)->isEnabled()) << id;
-      }
-      EXPECT_TRUE(login->Item<QPushButton>(2)->isEnabled());
-      PaintCounter paints(login);
-      login->update();
-      EXPECT_TRUE(WaitFor([&] { return paints.count > 0; }, 2000));
-      SaveScreenshot(login, QStringLiteral("login-waiting"));
-      // Enter presses no button meanwhile.
-      KeyThroughWindow(login, Qt::Key_Return);
-      EXPECT_TRUE(login->isVisible());
-      sinceEsc.start();
-      KeyThroughWindow(login, Qt::Key_Escape);
-      EXPECT_FALSE(login->isVisible());
-      closed = true;
+  const struct {
+    const char* name;
+    std::function<void(CLoginDlg*)> close;
+  } closings[] = {
+      {"Esc", [](CLoginDlg* login) { KeyThroughWindow(login, Qt::Key_Escape); }},
+      {"取消", [](CLoginDlg* login) { ClickThroughWindow(login->Item<QPushButton>(2)); }},
+      {"close box", [](CLoginDlg* login) { login->close(); }},
+  };
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.name);
+    const std::string host = sandbox::FreeLoopbackHost({443});
+    sandbox::ConnectionCatcher silent(host, 443, sandbox::ConnectionCatcher::Peers::kHeld);
+    sandbox::EnvironmentSetting server("HALVET_SERVER", host.c_str());
+    Watchdog watchdog(silent, std::chrono::seconds(15));
+    QElapsedTimer sinceClosing;
+    bool closed = false;
+    WhenModal<CLoginDlg>([&](CLoginDlg* login) {
+      TypeLogon(login, QStringLiteral("888888"));
+      // Runs while the logon waits, if the dialog's events run meanwhile.
+      QTimer::singleShot(0, login, [&, login] {
+        ASSERT_TRUE(WaitFor([&] { return silent.Connections() > 0; }));
+        EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
+        for (int id : {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY,
+                       IDC_PROXY_PORT, IDC_LOGIN}) {
+          EXPECT_FALSE(login->Control(id)->isEnabled()) << id;
+        }
+        EXPECT_TRUE(login->Item<QPushButton>(2)->isEnabled());
+        PaintCounter paints(login);
+        login->update();
+        EXPECT_TRUE(WaitFor([&] { return paints.count > 0; }, 2000));
+        SaveScreenshot(login, QStringLiteral("login-waiting"));
+        // Enter presses no button meanwhile.
+        KeyThroughWindow(login, Qt::Key_Return);
+        EXPECT_TRUE(login->isVisible());
+        sinceClosing.start();
+        closing.close(login);
+        EXPECT_FALSE(login->isVisible());
+        closed = true;
+      });
+      QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
     });
-    QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
-  });
-  CHalvetApp app(boxes_);
-  EXPECT_FALSE(app.InitInstance());
-  ASSERT_TRUE(closed);
-  EXPECT_LT(sinceEsc.elapsed(), 5000);
-  EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
-  // Left inside the logon, which main then does not wait for.
-  ASSERT_NE(app.leftWorker(), nullptr);
-  // Let go, the logon fails and its thread ends before the test's logoff.
-  silent.CloseAll();
-  EXPECT_TRUE(app.leftWorker()->WaitFor(std::chrono::seconds(60)));
+    CHalvetApp app(boxes_);
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(closed);
+    EXPECT_LT(sinceClosing.elapsed(), 5000);
+    EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
+    // Left inside the logon, which main then does not wait for.
+    ASSERT_NE(app.leftWorker(), nullptr);
+    // Let go, the logon fails and its thread ends before the next call.
+    silent.CloseAll();
+    EXPECT_TRUE(app.leftWorker()->WaitFor(std::chrono::seconds(60)));
+  }
+}
+
+// A logon the bank refuses: the box, then the inputs back and the focus where
+// Enter was pressed, ready for the correction.
+TEST_F(EndToEndTest, RefusedLogonGivesTheInputsAndTheFocusBack) {
+  CLoginDlg login(boxes_);
+  login.show();
+  QApplication::setActiveWindow(&login);
+  TypeLogon(&login, QStringLiteral("1"));
+  auto* password = login.Item<QLineEdit>(IDC_PASSWORD);
+  password->setFocus();
+  KeyThroughWindow(&login, Qt::Key_Return);
+  EXPECT_EQ(boxes_.Texts(),
+            std::vector<std::string>{"登录失败：\r\nLogin failed: 商户号或密码错误"});
+  EXPECT_TRUE(login.isVisible());
+  for (int id : {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY,
+                 IDC_PROXY_PORT, IDC_LOGIN}) {
+    EXPECT_TRUE(login.Control(id)->isEnabled()) << id;
+  }
+  EXPECT_EQ(login.focusWidget(), password);
+  // Corrected, Enter logs on.
+  password->clear();
+  QTest::keyClicks(password, QStringLiteral("888888"));
+  KeyThroughWindow(&login, Qt::Key_Return);
+  EXPECT_EQ(login.result(), QDialog::Accepted);
 }
 
 TEST_F(EndToEndTest, ClosingWhileTheResultBoxIsOpen) {
