@@ -15,16 +15,17 @@ bool CHalvetApp::InitInstance() {
   {
     CLoginDlg login(m_boxes);
     loggedOn = login.exec() == QDialog::Accepted;
+    // Closed while the logon waited for the bank.
+    m_leftWorker = login.EndLogon(kWorkerWait);
   }
   if (loggedOn) download.exec();
   // The library's calls must not overlap: log off only once no worker is
   // inside one, also after a cancelled logon.
-  m_leftWorker = download.EndWorker(kWorkerWait);
+  if (m_leftWorker == nullptr) m_leftWorker = download.EndWorker(kWorkerWait);
   if (m_leftWorker == nullptr) {
     Logout();
   } else {
-    std::fputs("Halvet: the download still waits for the bank; ending without logging off\n",
-               stderr);
+    std::fputs("Halvet: still waiting for the bank; ending without logging off\n", stderr);
   }
   return false;
 }

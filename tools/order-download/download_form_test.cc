@@ -16,12 +16,14 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/environment_setting.h"
 
 namespace halvet {
 namespace {
@@ -78,7 +80,7 @@ class ConfigTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("HOME", "/home/merchant9", 1);
+    home_ = std::make_unique<sandbox::EnvironmentSetting>("HOME", "/home/merchant9");
   }
   void TearDown() override {
     std::filesystem::current_path(start_);
@@ -113,6 +115,7 @@ class ConfigTest : public ::testing::Test {
 
   std::filesystem::path start_;
   std::string dir_;
+  std::unique_ptr<sandbox::EnvironmentSetting> home_;
   std::vector<Box> boxes_;
 };
 

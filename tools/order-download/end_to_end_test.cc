@@ -10,13 +10,21 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "download_dlg.h"
 #include "gtest/gtest.h"
 #include "login_dlg.h"
 #include "melvane.h"
+#include "sandbox/testing/connection_catcher.h"
+#include "sandbox/testing/environment_setting.h"
+#include "sandbox/testing/loopback.h"
 #include "select_dir_dlg.h"
 #include "tools/common/testing/dialog_testing.h"
 #include "tools/order-download/app.h"
@@ -83,6 +91,47 @@ QMessageBox* OwnerlessBox() {
   });
   return found;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+  ~PaintCounter() override { widget_->removeEventFilter(this); }
+  int count = 0;
+
+ private:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  QWidget* widget_;
+};
+
+// Lets a silent server's connections go after a while, so that a library
+// call stuck on the dialogs' own thread fails the test rather than holding
+// it for the library's hour.
+class Watchdog {
+ public:
+  Watchdog(sandbox::ConnectionCatcher& server, std::chrono::seconds after)
+      : thread_([this, &server, after] {
+          std::unique_lock<std::mutex> lock(mu_);
+          if (!cv_.wait_for(lock, after, [this] { return done_; })) server.CloseAll();
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 class EndToEndTest : public BankServerTest {
  protected:
@@ -569,6 +618,90 @@ TEST_F(EndToEndTest, ClosingDuringAStalledPageEndsWithoutTheWorker) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir_),
                           std::filesystem::directory_iterator()),
             0);
+}
+
+// A bank that takes the connection and never answers: the logon dialog keeps
+// painting with its inputs disabled, and Esc, "取消" or the close box end the
+// program within seconds, with no box and no logoff, the logon left inside
+// its call.
+TEST_F(EndToEndTest, ClosingWhileTheLogonWaitsForASilentServer) {
+  const struct {
+    const char* name;
+    std::function<void(CLoginDlg*)> close;
+  } closings[] = {
+      {"Esc", [](CLoginDlg* login) { KeyThroughWindow(login, Qt::Key_Escape); }},
+      {"取消", [](CLoginDlg* login) { ClickThroughWindow(login->Item<QPushButton>(2)); }},
+      {"close box", [](CLoginDlg* login) { login->close(); }},
+  };
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.name);
+    const std::string host = sandbox::FreeLoopbackHost({443});
+    sandbox::ConnectionCatcher silent(host, 443, sandbox::ConnectionCatcher::Peers::kHeld);
+    sandbox::EnvironmentSetting server("HALVET_SERVER", host.c_str());
+    Watchdog watchdog(silent, std::chrono::seconds(15));
+    QElapsedTimer sinceClosing;
+    bool closed = false;
+    WhenModal<CLoginDlg>([&](CLoginDlg* login) {
+      TypeLogon(login, QStringLiteral("888888"));
+      // Runs while the logon waits, if the dialog's events run meanwhile.
+      QTimer::singleShot(0, login, [&, login] {
+        ASSERT_TRUE(WaitFor([&] { return silent.Connections() > 0; }));
+        EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
+        for (int id : {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY,
+                       IDC_PROXY_PORT, IDC_LOGIN}) {
+          EXPECT_FALSE(login->Control(id)->isEnabled()) << id;
+        }
+        EXPECT_TRUE(login->Item<QPushButton>(2)->isEnabled());
+        PaintCounter paints(login);
+        login->update();
+        EXPECT_TRUE(WaitFor([&] { return paints.count > 0; }, 2000));
+        SaveScreenshot(login, QStringLiteral("login-waiting"));
+        // Enter presses no button meanwhile.
+        KeyThroughWindow(login, Qt::Key_Return);
+        EXPECT_TRUE(login->isVisible());
+        sinceClosing.start();
+        closing.close(login);
+        EXPECT_FALSE(login->isVisible());
+        closed = true;
+      });
+      QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
+    });
+    CHalvetApp app(boxes_);
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_TRUE(closed);
+    EXPECT_LT(sinceClosing.elapsed(), 5000);
+    EXPECT_TRUE(boxes_.shown.empty()) << testing::PrintToString(boxes_.Texts());
+    // Left inside the logon, which main then does not wait for.
+    ASSERT_NE(app.leftWorker(), nullptr);
+    // Let go, the logon fails and its thread ends before the next call.
+    silent.CloseAll();
+    EXPECT_TRUE(app.leftWorker()->WaitFor(std::chrono::seconds(60)));
+  }
+}
+
+// A logon the bank refuses: the box, then the inputs back and the focus where
+// Enter was pressed, ready for the correction.
+TEST_F(EndToEndTest, RefusedLogonGivesTheInputsAndTheFocusBack) {
+  CLoginDlg login(boxes_);
+  login.show();
+  QApplication::setActiveWindow(&login);
+  TypeLogon(&login, QStringLiteral("1"));
+  auto* password = login.Item<QLineEdit>(IDC_PASSWORD);
+  password->setFocus();
+  KeyThroughWindow(&login, Qt::Key_Return);
+  EXPECT_EQ(boxes_.Texts(),
+            std::vector<std::string>{"登录失败：\r\nLogin failed: 商户号或密码错误"});
+  EXPECT_TRUE(login.isVisible());
+  for (int id : {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY,
+                 IDC_PROXY_PORT, IDC_LOGIN}) {
+    EXPECT_TRUE(login.Control(id)->isEnabled()) << id;
+  }
+  EXPECT_EQ(login.focusWidget(), password);
+  // Corrected, Enter logs on.
+  password->clear();
+  QTest::keyClicks(password, QStringLiteral("888888"));
+  KeyThroughWindow(&login, Qt::Key_Return);
+  EXPECT_EQ(login.result(), QDialog::Accepted);
 }
 
 TEST_F(EndToEndTest, ClosingWhileTheResultBoxIsOpen) {

@@ -1,10 +1,12 @@
 #include "login_dlg.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "about_dlg.h"
+#include "download_dlg.h"
 #include "tools/order-download/app_icon.h"
 #include "tools/order-download/texts.h"
 
@@ -76,9 +78,9 @@ void CLoginDlg::UpdateData(bool save) {
     std::string* member;
   };
   const Field fields[] = {
-      {IDC_BRANCH_NO, &m_form.m_strBranchNo},   {IDC_MERCHANT_NO, &m_form.m_strMerchantNo},
-      {IDC_PASSWORD, &m_form.m_strPassword},    {IDC_PROXY, &m_form.m_strProxy},
-      {IDC_PROXY_PORT, &m_form.m_strProxyPort}, {IDC_USER_NO, &m_form.m_strUserNo},
+      {IDC_BRANCH_NO, &m_form->m_strBranchNo},   {IDC_MERCHANT_NO, &m_form->m_strMerchantNo},
+      {IDC_PASSWORD, &m_form->m_strPassword},    {IDC_PROXY, &m_form->m_strProxy},
+      {IDC_PROXY_PORT, &m_form->m_strProxyPort}, {IDC_USER_NO, &m_form->m_strUserNo},
   };
   for (const Field& f : fields) {
     auto* edit = Item<QLineEdit>(f.id);
@@ -96,14 +98,66 @@ void CLoginDlg::OnLogin() {
     accept();
     return;
   }
-  m_boxes.Exec(this, {texts::kLoginFailed + m_form.m_strError, texts::kCaption, BoxButtons::kOk,
+  // Closed meanwhile: the program ends, with no box.
+  if (m_bClosed) return;
+  m_boxes.Exec(this, {texts::kLoginFailed + m_form->m_strError, texts::kCaption, BoxButtons::kOk,
                       BoxIcon::kStop});
   m_btnLogin->setEnabled(true);
 }
 
 bool CLoginDlg::DoLogin() {
   UpdateData(true);
-  return m_form.DoLogin();
+  if (m_form->m_bLoggedIn) return true;
+  // The checks need no thread; only the library's calls may take long.
+  if (!m_form->ValidateInput()) return false;
+  return LogOnAside();
+}
+
+bool CLoginDlg::LogOnAside() {
+  std::string error;
+  if (!m_logon.Start(
+          m_form, this,
+          [this] {
+            if (m_pWait != nullptr) m_pWait->quit();
+          },
+          &error)) {
+    m_form->m_strError = error;
+    return false;
+  }
+  // Where the focus was, for after the inputs come back. Meanwhile the
+  // dialog holds it, so that Enter or Space presses no button: only Esc
+  // and the buttons' clicks act.
+  QWidget* focus = focusWidget();
+  setFocus();
+  SetInputsEnabled(false);
+  QEventLoop wait;
+  m_pWait = &wait;
+  wait.exec();
+  m_pWait = nullptr;
+  if (m_bClosed) return false;
+  m_logon.End(kWorkerWait);
+  SetInputsEnabled(true);
+  if (focus != nullptr) focus->setFocus();
+  return m_form->m_bLoggedIn;
+}
+
+void CLoginDlg::SetInputsEnabled(bool enabled) {
+  for (const int id :
+       {IDC_BRANCH_NO, IDC_MERCHANT_NO, IDC_USER_NO, IDC_PASSWORD, IDC_PROXY, IDC_PROXY_PORT}) {
+    Control(id)->setEnabled(enabled);
+  }
+}
+
+void CLoginDlg::reject() {
+  if (m_pWait != nullptr) {
+    m_bClosed = true;
+    m_pWait->quit();
+  }
+  ResourceDialog::reject();
+}
+
+std::shared_ptr<WorkerEnd> CLoginDlg::EndLogon(std::chrono::milliseconds wait) {
+  return m_logon.End(wait);
 }
 
 }  // namespace halvet

@@ -1,9 +1,8 @@
 #include "tools/order-download/login_form.h"
 
-#include <stdlib.h>
-
 #include "gtest/gtest.h"
 #include "melvane.h"
+#include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/server_fixture.h"
 #include "tools/order-download/testing/bank_server_test.h"
 
@@ -52,13 +51,19 @@ TEST(LoginFormTest, ChecksRunInTableOrder) {
 TEST(LoginFormTest, UserNumberStartsAsNines) { EXPECT_EQ(LoginForm().m_strUserNo, "9999"); }
 
 TEST(LoginFormTest, ServerHostComesFromTheEnvironmentFirst) {
-  unsetenv("HALVET_SERVER");
-  EXPECT_EQ(ServerHost(), kBuiltInServerHost);
-  setenv("HALVET_SERVER", "", 1);
-  EXPECT_EQ(ServerHost(), kBuiltInServerHost);
-  setenv("HALVET_SERVER", "127.9.9.9", 1);
-  EXPECT_EQ(ServerHost(), "127.9.9.9");
-  unsetenv("HALVET_SERVER");
+  struct Case {
+    const char* setting;  // nullptr: not set
+    const char* host;     // nullptr: the built-in host
+  } const cases[] = {
+      {nullptr, nullptr},
+      {"", nullptr},
+      {"127.9.9.9", "127.9.9.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting == nullptr ? "(unset)" : c.setting);
+    sandbox::EnvironmentSetting setting("HALVET_SERVER", c.setting);
+    EXPECT_EQ(ServerHost(), c.host == nullptr ? kBuiltInServerHost : c.host);
+  }
 }
 
 using LoginFormServerTest = BankServerTest;

@@ -1,6 +1,6 @@
 // The program's flow: the logon dialog, after a logon the download dialog,
-// and a logoff on every way out, unless a download is still stuck inside a
-// library call when the dialog has ended.
+// and a logoff on every way out, unless a logon or a download is still stuck
+// inside a library call when its dialog has ended.
 #ifndef TOOLS_ORDER_DOWNLOAD_APP_H_
 #define TOOLS_ORDER_DOWNLOAD_APP_H_
 
@@ -18,8 +18,9 @@ class CHalvetApp {
   // Runs the dialogs; false, as the program has no main window and ends.
   bool InitInstance();
 
-  // The end of a download worker left inside a library call, which the
-  // program must then not tear the library down under; null when none.
+  // The end of a logon's or a download's thread left inside a library call,
+  // which the program must then not tear the library down under; null when
+  // none.
   const std::shared_ptr<WorkerEnd>& leftWorker() const { return m_leftWorker; }
 
  private:

@@ -1,0 +1,54 @@
+#include "logon_thread.h"
+
+#include <QMetaObject>
+#include <system_error>
+#include <utility>
+
+#include "download_dlg.h"
+#include "tools/order-download/texts.h"
+
+namespace halvet {
+
+LogonThread::~LogonThread() { End(kWorkerWait); }
+
+bool LogonThread::Start(std::shared_ptr<LoginForm> form, QObject* context,
+                        std::function<void()> done, std::string* error) {
+  auto notice = std::make_shared<Notice>();
+  auto end = std::make_shared<WorkerEnd>();
+  try {
+    thread_ = std::thread([form, context, done = std::move(done), notice, end]() mutable {
+      form->DoLogin();
+      form.reset();
+      end->Set();
+      // Posted under the lock, so that nothing is posted once End has
+      // given up on the thread.
+      std::lock_guard<std::mutex> lock(notice->mu);
+      if (notice->wanted) QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    });
+  } catch (const std::system_error& e) {
+    *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
+    return false;
+  }
+  notice_ = std::move(notice);
+  end_ = std::move(end);
+  return true;
+}
+
+std::shared_ptr<WorkerEnd> LogonThread::End(std::chrono::milliseconds wait) {
+  if (!thread_.joinable()) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(notice_->mu);
+    notice_->wanted = false;
+  }
+  std::shared_ptr<WorkerEnd> end = std::move(end_);
+  notice_.reset();
+  if (end->WaitFor(wait)) {
+    thread_.join();
+    return nullptr;
+  }
+  // Stuck in a call that may never return: the thread keeps what it uses.
+  thread_.detach();
+  return end;
+}
+
+}  // namespace halvet
