@@ -274,6 +274,40 @@ TEST_F(PellaroTest, AnswerThatNeverComesTimesOutAfterAboutThreeSeconds) {
   EXPECT_TRUE(Page().isEmpty());
 }
 
+// An answer whose header never comes to its end is a failure, whatever its
+// status line said: the exception text, and no page.
+TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
+  for (const std::string head : {"HTTP/1.1 200 OK\r\nContent-Ty", "HTTP/1.1 200 OK\r\n"}) {
+    sandbox::RawListener listener({head, ""});
+    dialog_.m_editPage->setPlainText("old page");
+    Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+    EXPECT_EQ(Result(),
+              kFailedException + "transfer closed inside the answer's header), ErrCode: (18)")
+        << head;
+    EXPECT_TRUE(Page().isEmpty()) << head;
+  }
+  SaveScreenshot(&dialog_, "pellaro-cut-header");
+}
+
+// A page that drips a byte every half second passes the 3-second idle rule;
+// the send still ends after 30 seconds, as timed out. The listener would end
+// the page after 40 seconds.
+TEST_F(PellaroTest, PageThatTricklesInTimesOutAfterThirtySeconds) {
+  sandbox::RawListener listener({"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                 std::string(80, '.'), false, std::chrono::milliseconds(500)});
+  dialog_.m_editPage->setPlainText("old page");
+  const auto start = std::chrono::steady_clock::now();
+  Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 29.0);
+  EXPECT_LT(seconds, 40.0);
+  EXPECT_TRUE(StartsWith(Result(), kFailedException + "Operation timed out after ")) << Result();
+  EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (28)")) << Result();
+  EXPECT_TRUE(Page().isEmpty());
+  SaveScreenshot(&dialog_, "pellaro-trickle");
+}
+
 // Failures of the HTTP layer: the exception text with its message and number,
 // and no request reaches a server.
 TEST_F(PellaroTest, LayerFailuresShowTheExceptionText) {
