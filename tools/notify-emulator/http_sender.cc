@@ -17,7 +17,7 @@ namespace {
 constexpr char kAgentName[] = "Pellaro";
 constexpr int kConnectRetries = 1;
 // A notification's answer is small: a send still going after this long, its
-// answer trickling in too slowly for the waits to notice, is given up.
+// answer trickling in a byte now and then, is given up as timed out.
 constexpr long kWholeTimeoutMs = 30000;
 constexpr std::size_t kPiece = 1023;
 constexpr std::size_t kErrorTextMax = 127;

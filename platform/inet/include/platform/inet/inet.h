@@ -70,8 +70,8 @@ struct SessionOptions {
   long sendTimeoutMs = 0;     // longest wait for the peer to take data
   long receiveTimeoutMs = 0;  // longest wait for the peer to send data
   // Longest one Send may take as a whole, redirects included, so that an
-  // answer that trickles in slower than the waits above notice ends too.
-  // 0: no bound.
+  // answer trickling in a byte now and then, which the waits above never
+  // notice, ends too. 0: no bound.
   long wholeTimeoutMs = 0;
   int connectRetries = 0;   // further attempts when no connection can be made
   TlsCache* tls = nullptr;  // shared with other requests; null: each request on its own
