@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "sandbox/testing/connection_catcher.h"
 #include "sandbox/testing/loopback.h"
+#include "sandbox/testing/raw_listener.h"
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/test_keys.h"
 #include "status.h"
@@ -126,6 +127,17 @@ struct CertCase {
   bool expired;
   const char* words;  // expected in the layer's text
 };
+
+// An answer cut off inside its header is a failure of the exchange, not an
+// empty answer with status 200.
+TEST_F(InetSessionTest, AnswerCutInsideItsHeaderFails) {
+  const sandbox::RawListener listener({"HTTP/1.1 200 OK\r\nContent-Ty", ""});
+  CInetSession session("", "80", 0);
+  std::string response;
+  EXPECT_EQ(session.PostCommand(listener.host(), kObject, "a=1", response), 0);
+  EXPECT_EQ(response, "transfer closed inside the answer's header");
+  EXPECT_EQ(listener.Heads().size(), 1u);
+}
 
 TEST_F(InetSessionTest, UntrustedCertificatesFailBeforeAnythingIsSent) {
   const std::vector<CertCase> cases = {

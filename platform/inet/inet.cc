@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/openssl/library_context.h"
@@ -56,6 +58,26 @@ size_t CollectBody(char* data, size_t size, size_t count, void* sink) {
   if (n > room) {
     body.cut = true;
     return 0;
+  }
+  return n;
+}
+
+// Whether the last answer's header came to its blank line: libcurl hands
+// each header line here, the blank line included, but takes a connection
+// closed inside the header as the end of a complete answer. Each status line
+// starts a header: an interim answer's, a proxy's, the next hop's.
+struct Head {
+  bool ended = false;
+};
+
+size_t TrackHead(char* data, size_t size, size_t count, void* sink) {
+  Head& head = *static_cast<Head*>(sink);
+  const std::size_t n = size * count;
+  const std::string_view line(data, n);
+  if (line.substr(0, 5) == "HTTP/") {
+    head.ended = false;
+  } else if (line == "\r\n" || line == "\n") {
+    head.ended = true;
   }
   return n;
 }
@@ -354,14 +376,40 @@ void SetTimeouts(CURL* h, const SessionOptions& options) {
   }
 }
 
+// What is left of a whole time-out, given to each transfer in turn.
+class WholeTimeout {
+ public:
+  explicit WholeTimeout(long ms)
+      : bounded_(ms > 0), end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
+
+  void Apply(CURL* h) const {
+    if (!bounded_) return;
+    const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               end_ - std::chrono::steady_clock::now())
+                               .count();
+    // Never 0, which would lift the bound: with nothing left libcurl ends the
+    // transfer at once, with its own time-out.
+    Check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1LL, left))),
+          "setting the whole time-out");
+  }
+
+ private:
+  bool bounded_;
+  std::chrono::steady_clock::time_point end_;
+};
+
 // One exchange, tried again while no connection can be made, at most
-// retries more times. Throws Error when it fails.
-void PerformWithRetry(CURL* h, int retries, Body& answer, char* error) {
+// retries more times, within what is left of the whole time-out. Throws
+// Error when it fails.
+void PerformWithRetry(CURL* h, int retries, const WholeTimeout& whole, Body& answer, Head& head,
+                      char* error) {
   CURLcode result = CURLE_OK;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     answer.text.clear();
     answer.cut = false;
+    head.ended = false;
     error[0] = '\0';
+    whole.Apply(h);
     result = curl_easy_perform(h);
     if (result != CURLE_COULDNT_CONNECT) break;
   }
@@ -370,6 +418,7 @@ void PerformWithRetry(CURL* h, int retries, Body& answer, char* error) {
   if (result != CURLE_OK) {
     throw Error(error[0] != '\0' ? error : curl_easy_strerror(result), result);
   }
+  if (!head.ended) throw Error("transfer closed inside the answer's header", CURLE_PARTIAL_FILE);
 }
 
 // Where a redirect that is followed points; null when the answer is none.
@@ -411,10 +460,14 @@ void Request::Send(const std::string& body, const std::string& extraHeaders) {
   answer.limit = bodyLimit_;
   Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody), "setting the reader");
   Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer), "setting the reader");
+  Head head;
+  Check(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, TrackHead), "setting the header reader");
+  Check(curl_easy_setopt(h, CURLOPT_HEADERDATA, &head), "setting the header reader");
+  const WholeTimeout whole(options.wholeTimeoutMs);
   const bool follow = (flags_ & kFlagFollowRedirects) != 0;
   long status = 0;
   for (int redirects = 0;; ++redirects) {
-    PerformWithRetry(h, options.connectRetries, answer, error);
+    PerformWithRetry(h, options.connectRetries, whole, answer, head, error);
     Check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status), "reading the status");
     const char* next = follow ? RedirectTarget(h, status) : nullptr;
     if (next == nullptr) break;

@@ -1,5 +1,6 @@
 // The HTTP layer against a TLS listener of the test's own on 127.0.0.1 that
-// would speak HTTP/2: the layer's exchange stays HTTP/1.1.
+// would speak HTTP/2: the layer's exchange stays HTTP/1.1; and against plain
+// listeners whose answers are cut short or trickle in.
 #include "platform/inet/inet.h"
 
 #include <arpa/inet.h>
@@ -8,14 +9,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/inet/inet_startup.h"
 #include "sandbox/testing/pki.h"
+#include "sandbox/testing/raw_listener.h"
 #include "sandbox/testing/server_fixture.h"
 
 namespace {
@@ -153,6 +157,97 @@ TEST_F(InetTest, ServerOfferingHttp2GetsAnHttp11Request) {
         << listener.Received();
   }
   unlink(caFile);
+}
+
+// A GET of "/" on port 80 of the listener, redirects followed; the body
+// read into *page. Throws inet::Error.
+void Get(const sandbox::RawListener& listener, const inet::SessionOptions& options,
+         std::string* page) {
+  const inet::Session session(options);
+  const inet::Connection connection(session, listener.host(), 80);
+  inet::Request request(connection, "GET", "/", inet::kFlagFollowRedirects);
+  request.Send("");
+  EXPECT_EQ(request.StatusCode(), 200);
+  char buffer[64];
+  page->clear();
+  for (std::size_t n; (n = request.Read(buffer, sizeof(buffer))) > 0;) page->append(buffer, n);
+}
+
+inet::SessionOptions Direct() {
+  inet::SessionOptions options;
+  options.access = inet::AccessType::kDirect;
+  return options;
+}
+
+// An answer is whole only once its header has come to its blank line; the
+// connection closing before that fails the request, whatever came first.
+TEST_F(InetTest, AnswerCutInsideItsHeaderFails) {
+  const struct {
+    const char* name;
+    std::string head;
+    std::string body;
+    bool whole;
+  } cases[] = {
+      {"inside a header line", "HTTP/1.1 200 OK\r\nContent-Ty", "", false},
+      {"after the status line", "HTTP/1.1 200 OK\r\n", "", false},
+      {"after a header line", "HTTP/1.1 200 OK\r\nConnection: close\r\n", "", false},
+      {"after an interim answer", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", "", false},
+      {"in a redirect", "HTTP/1.1 302 Found\r\nLocation: /next\r\n", "", false},
+      {"whole, closed after it", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "", true},
+      {"whole, lines ended by LF", "HTTP/1.1 200 OK\nContent-Length: 2\n\n", "ok", true},
+      {"whole, after an interim answer",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", "ok", true},
+      {"whole, with trailers", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+       "2\r\nok\r\n0\r\nX-Check: 1\r\n\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sandbox::RawListener listener({c.head, c.body});
+    std::string page;
+    if (c.whole) {
+      EXPECT_NO_THROW(Get(listener, Direct(), &page));
+      EXPECT_EQ(page, c.body.empty() ? "" : "ok");
+      continue;
+    }
+    try {
+      Get(listener, Direct(), &page);
+      ADD_FAILURE() << "taken as an answer";
+    } catch (const inet::Error& e) {
+      EXPECT_EQ(e.number(), 18) << e.what();
+      EXPECT_STREQ(e.what(), "transfer closed inside the answer's header");
+    }
+  }
+}
+
+// A body that trickles in is ended by the whole time-out, with libcurl's own
+// time-out, also when the time runs out over several redirects each shorter
+// than the bound.
+TEST_F(InetTest, WholeTimeoutEndsAnAnswerThatTricklesIn) {
+  const std::chrono::milliseconds drip(250);
+  const struct {
+    const char* name;
+    sandbox::RawListener::Answer answer;
+  } cases[] = {
+      {"one answer",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(40, 'x'), false, drip}},
+      {"redirects",
+       {"HTTP/1.1 302 Found\r\nLocation: /again\r\nConnection: close\r\n\r\n", std::string(4, 'x'),
+        false, drip}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sandbox::RawListener listener(c.answer);
+    inet::SessionOptions options = Direct();
+    options.wholeTimeoutMs = 2000;
+    std::string page;
+    try {
+      Get(listener, options, &page);
+      ADD_FAILURE() << "ended without a time-out";
+    } catch (const inet::Error& e) {
+      EXPECT_EQ(e.number(), 28) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("Operation timed out after ", 0), 0u) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kAgentName[] = "Pellaro";
 constexpr int kConnectRetries = 1;
+// A notification's answer is small: a send still going after this long, its
+// answer trickling in a byte now and then, is given up as timed out.
+constexpr long kWholeTimeoutMs = 30000;
 constexpr std::size_t kPiece = 1023;
 constexpr std::size_t kErrorTextMax = 127;
 
@@ -38,6 +41,7 @@ bool CHttpSender::SendGet(const std::string& host, const std::string& object, st
   options.connectTimeoutMs = connectTimeoutMs;
   options.sendTimeoutMs = sendTimeoutMs;
   options.receiveTimeoutMs = receiveTimeoutMs;
+  options.wholeTimeoutMs = kWholeTimeoutMs;
   options.connectRetries = kConnectRetries;
   const std::uint16_t port = secure ? 443 : 80;
   const unsigned flags = inet::kFlagFollowRedirects | (secure ? inet::kFlagSecure : 0u);

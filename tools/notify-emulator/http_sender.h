@@ -24,7 +24,8 @@ class CHttpSender {
   // between HTTP and HTTPS. Returns true with the page (GBK, each piece of
   // 1023 bytes cut at its first zero byte; a page beyond kPageLimit cut there
   // and followed by texts::kPageCut) in *text, or false with the error text
-  // in *text. The time-outs are in milliseconds.
+  // in *text. The time-outs are in milliseconds; besides them a send ends
+  // after 30 seconds at the latest, as timed out.
   bool SendGet(const std::string& host, const std::string& object, std::string* text,
                long connectTimeoutMs, long sendTimeoutMs, long receiveTimeoutMs);
 

@@ -1,25 +1,25 @@
 // The notification emulator's dialog, driven offscreen against the stand-in
 // merchant server on ports 80 and 443 of a loopback address of its own.
-#include <stdlib.h>
-
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "http_sender.h"
 #include "sandbox/merchant-server/merchant_fixture.h"
+#include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/loopback.h"
+#include "sandbox/testing/raw_listener.h"
 #include "sandbox/testing/server_fixture.h"
 #include "texts.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/common/testing/dialog_testing.h"
 #include "tools/notify-emulator/pellaro_dialog.h"
-#include "tools/notify-emulator/testing/raw_listener.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST_F(PellaroTest, UrlRules) {
 // line byte by byte, with only what a request line cannot carry escaped, and
 // the headers are the host and the User-Agent line, no Accept line.
 TEST_F(PellaroTest, RequestLineIsTheObjectAsTyped) {
-  pellaro::testing::RawListener listener(
+  sandbox::RawListener listener(
       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n", "ok"});
   const struct {
     const char* object;
@@ -190,7 +190,7 @@ TEST_F(PellaroTest, PageCutAtTheLimitWithANote) {
   const QString note = FromGbk(pellaro::texts::kPageCut);
   const struct {
     const char* name;
-    pellaro::testing::RawListener::Answer answer;
+    sandbox::RawListener::Answer answer;
     QString page;
   } cases[] = {
       {"endless",
@@ -207,7 +207,7 @@ TEST_F(PellaroTest, PageCutAtTheLimitWithANote) {
        QString(pellaro::kPageLimit, 'z')},
   };
   for (const auto& c : cases) {
-    pellaro::testing::RawListener listener(c.answer);
+    sandbox::RawListener listener(c.answer);
     Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
     EXPECT_EQ(Result(), pellaro::texts::kSent) << c.name;
     EXPECT_EQ(Page().size(), c.page.size()) << c.name;
@@ -272,6 +272,40 @@ TEST_F(PellaroTest, AnswerThatNeverComesTimesOutAfterAboutThreeSeconds) {
   EXPECT_TRUE(StartsWith(Result(), kFailedException)) << Result();
   EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (28)")) << Result();
   EXPECT_TRUE(Page().isEmpty());
+}
+
+// An answer whose header never comes to its end is a failure, whatever its
+// status line said: the exception text, and no page.
+TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
+  for (const std::string head : {"HTTP/1.1 200 OK\r\nContent-Ty", "HTTP/1.1 200 OK\r\n"}) {
+    sandbox::RawListener listener({head, ""});
+    dialog_.m_editPage->setPlainText("old page");
+    Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+    EXPECT_EQ(Result(),
+              kFailedException + "transfer closed inside the answer's header), ErrCode: (18)")
+        << head;
+    EXPECT_TRUE(Page().isEmpty()) << head;
+  }
+  SaveScreenshot(&dialog_, "pellaro-cut-header");
+}
+
+// A page that drips a byte every half second passes the 3-second idle rule;
+// the send still ends after 30 seconds, as timed out. The listener would end
+// the page after 40 seconds.
+TEST_F(PellaroTest, PageThatTricklesInTimesOutAfterThirtySeconds) {
+  sandbox::RawListener listener({"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                 std::string(80, '.'), false, std::chrono::milliseconds(500)});
+  dialog_.m_editPage->setPlainText("old page");
+  const auto start = std::chrono::steady_clock::now();
+  Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 29.0);
+  EXPECT_LT(seconds, 40.0);
+  EXPECT_TRUE(StartsWith(Result(), kFailedException + "Operation timed out after ")) << Result();
+  EXPECT_TRUE(EndsWith(Result(), "), ErrCode: (28)")) << Result();
+  EXPECT_TRUE(Page().isEmpty());
+  SaveScreenshot(&dialog_, "pellaro-trickle");
 }
 
 // Failures of the HTTP layer: the exception text with its message and number,
@@ -386,15 +420,16 @@ TEST_F(PellaroTest, LongFailureTextReachedByKeysAndWheel) {
 TEST_F(PellaroTest, EnvironmentProxyIsNotUsed) {
   StartServer(SHIPPED_PUBLIC_KEY);
   const std::string proxy = "http://127.0.0.1:" + std::to_string(sandbox::ClosedPort());
-  const char* names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
-  for (const char* name : names) setenv(name, proxy.c_str(), 1);
-  unsetenv("NO_PROXY");
-  unsetenv("no_proxy");
+  std::deque<sandbox::EnvironmentSetting> settings;
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+    settings.emplace_back(name, proxy.c_str());
+  }
+  settings.emplace_back("NO_PROXY", nullptr);
+  settings.emplace_back("no_proxy", nullptr);
   for (const std::string scheme : {"http", "https"}) {
     Send(scheme + "://" + host_ + "/recv_notify.asp?" + kSample);
     EXPECT_EQ(Result(), pellaro::texts::kSent) << scheme;
   }
-  for (const char* name : names) unsetenv(name);
 }
 
 TEST_F(PellaroTest, EnterSendsAndTheDialogStaysOpenUntilClosed) {

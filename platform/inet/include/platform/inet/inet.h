@@ -69,8 +69,12 @@ struct SessionOptions {
   long connectTimeoutMs = 0;  // 0: libcurl's default
   long sendTimeoutMs = 0;     // longest wait for the peer to take data
   long receiveTimeoutMs = 0;  // longest wait for the peer to send data
-  int connectRetries = 0;     // further attempts when no connection can be made
-  TlsCache* tls = nullptr;    // shared with other requests; null: each request on its own
+  // Longest one Send may take as a whole, redirects included, so that an
+  // answer trickling in a byte now and then, which the waits above never
+  // notice, ends too. 0: no bound.
+  long wholeTimeoutMs = 0;
+  int connectRetries = 0;   // further attempts when no connection can be made
+  TlsCache* tls = nullptr;  // shared with other requests; null: each request on its own
 };
 
 class Session {
@@ -118,7 +122,8 @@ class Request {
   // are percent-escaped. Adds no header of its own beyond those HTTP requires
   // (host, length, the agent name; no Accept line); extraHeaders holds
   // further lines, each ended by "\r\n", which replace the layer's own of
-  // the same name. Throws Error.
+  // the same name. An answer whose header the peer cuts off before its blank
+  // line is no answer: it fails like one whose body is cut off. Throws Error.
   void Send(const std::string& body, const std::string& extraHeaders = std::string());
 
   // Keeps at most bytes of the answer's body: the transfer ends at the first

@@ -1,4 +1,4 @@
-#include "tools/notify-emulator/testing/raw_listener.h"
+#include "sandbox/testing/raw_listener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +9,7 @@
 
 #include "sandbox/testing/loopback.h"
 
-namespace pellaro {
-namespace testing {
+namespace sandbox {
 
 namespace {
 
@@ -29,7 +28,7 @@ bool SendAll(int fd, const std::string& bytes) {
 
 RawListener::RawListener(Answer answer)
     : answer_(std::move(answer)),
-      host_(sandbox::FreeLoopbackHost({80})),
+      host_(FreeLoopbackHost({80})),
       fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   if (fd_ < 0) throw std::runtime_error("socket failed");
   sockaddr_in addr{};
@@ -48,7 +47,8 @@ RawListener::~RawListener() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  // Wakes the accept, which then fails.
+  // Ends a drip at once and wakes the accept, which then fails.
+  stopped_.notify_all();
   shutdown(fd_, SHUT_RDWR);
   thread_.join();
   close(fd_);
@@ -84,10 +84,20 @@ void RawListener::Serve(int peer) {
     std::lock_guard<std::mutex> lock(mutex_);
     heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 4));
   }
-  if (!SendAll(peer, answer_.head + answer_.body)) return;
-  while (answer_.endless && SendAll(peer, answer_.body)) {
+  if (!SendAll(peer, answer_.head)) return;
+  while (SendBody(peer) && answer_.endless) {
   }
 }
 
-}  // namespace testing
-}  // namespace pellaro
+bool RawListener::SendBody(int peer) {
+  if (answer_.drip.count() == 0) return SendAll(peer, answer_.body);
+  for (const char byte : answer_.body) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopped_.wait_for(lock, answer_.drip, [this] { return stopping_; })) return false;
+    lock.unlock();
+    if (!SendAll(peer, std::string(1, byte))) return false;
+  }
+  return true;
+}
+
+}  // namespace sandbox
