@@ -237,17 +237,10 @@ void CDownloadDlg::StopDownload() {
 std::shared_ptr<WorkerEnd> CDownloadDlg::EndWorker(std::chrono::milliseconds wait) {
   if (!m_worker.joinable()) return nullptr;
   StopDownload();
-  std::shared_ptr<WorkerEnd> end = std::move(m_workerEnd);
   m_pTask.reset();
   m_pBridge.reset();
-  if (end->WaitFor(wait)) {
-    m_worker.join();
-    return nullptr;
-  }
-  // Stuck in a call that may never return: the thread keeps what it uses
-  // and, after Stop, reaches nothing of the dialog.
-  m_worker.detach();
-  return end;
+  // A worker left running reaches nothing of the dialog after Stop.
+  return JoinOrLeave(&m_worker, std::move(m_workerEnd), wait);
 }
 
 void CDownloadDlg::reject() { OnCancel(); }

@@ -209,6 +209,16 @@ bool WorkerEnd::WaitFor(std::chrono::milliseconds timeout) {
   return cv_.wait_for(lock, timeout, [this] { return ended_; });
 }
 
+std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<WorkerEnd> end,
+                                       std::chrono::milliseconds wait) {
+  if (end->WaitFor(wait)) {
+    thread->join();
+    return nullptr;
+  }
+  thread->detach();
+  return end;
+}
+
 bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
                          std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
   task->SetUi(ui.get());

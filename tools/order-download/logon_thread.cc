@@ -40,15 +40,8 @@ std::shared_ptr<WorkerEnd> LogonThread::End(std::chrono::milliseconds wait) {
     std::lock_guard<std::mutex> lock(notice_->mu);
     notice_->wanted = false;
   }
-  std::shared_ptr<WorkerEnd> end = std::move(end_);
   notice_.reset();
-  if (end->WaitFor(wait)) {
-    thread_.join();
-    return nullptr;
-  }
-  // Stuck in a call that may never return: the thread keeps what it uses.
-  thread_.detach();
-  return end;
+  return JoinOrLeave(&thread_, std::move(end_), wait);
 }
 
 }  // namespace halvet

@@ -116,6 +116,12 @@ class WorkerEnd {
   bool ended_ = false;
 };
 
+// Joins thread when end comes within wait and returns null; otherwise leaves
+// the thread running, stuck in a call that may never return and keeping what
+// it uses, and returns end for the caller to wait on further.
+std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<WorkerEnd> end,
+                                       std::chrono::milliseconds wait);
+
 // Starts task on a thread of its own, with ui as the task's UI. The thread
 // keeps both until the task has run, so that it may outlive its starter; it
 // then sets end. On false, *error says why and no thread runs.
