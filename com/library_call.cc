@@ -38,8 +38,8 @@ bool LibraryLockReady() {
     // Debian's absl is built with its debug checks, which record every lock
     // taken in a process-wide lock-order graph under a lock of their own:
     // taking the library lock costs three times as much, a cheap call a
-    // third more. The library lock is never held while another is taken, so
-    // it can close no cycle for them to find.
+    // quarter more. The library lock is never held while another is taken,
+    // so it can close no cycle for them to find.
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
     return KeepAbslLoaded();
   }();
