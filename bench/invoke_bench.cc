@@ -5,8 +5,9 @@
 //    bound early through IMelvane;
 //  - the same late-bound call from eight threads at once, each making as many
 //    calls as one thread alone: the wall time over all the threads' calls and
-//    the CPU time per call, against one thread's in the same round, beside C
-//    calls that take one lock as the component does;
+//    the CPU time per call, against one thread's in the same round (goals:
+//    at most 1.5 and 3 times), beside C calls that take one lock as the
+//    component does;
 //  - how long a cheap call from a second thread waits while a first one
 //    downloads a 100,000-record range from the stand-in payment server and
 //    converts it: the longest wait beside the C download's own time, and
@@ -32,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "absl/base/attributes.h"
+#include "absl/synchronization/mutex.h"
 #include "melvane.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
@@ -41,7 +44,6 @@
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
-#include "spin_then_sleep_mutex.h"
 #include "varnel.h"
 
 namespace {
@@ -215,15 +217,15 @@ PerCall ThreadedCost(int threads, int perThread, Work&& work) {
 // The floor that one lock around the library sets: C calls that take a lock
 // and copy the text under it, as the component does; with the component's
 // kind of lock and, for comparison, the C library's adaptive mutex.
-varnel::SpinThenSleepMutex g_lock;
+ABSL_CONST_INIT absl::Mutex g_lock(absl::kConstInit);
 pthread_mutex_t g_adaptive = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
 
 __attribute__((noinline)) size_t LockedCCalls(int n) {
   size_t sum = 0;
   for (int i = 0; i < n; ++i) {
-    g_lock.lock();
+    g_lock.Lock();
     const std::string text = GetLastErr(0);
-    g_lock.unlock();
+    g_lock.Unlock();
     sum += text.size();
   }
   return sum;
@@ -252,19 +254,26 @@ __attribute__((noinline)) size_t SpacedLockedCCalls(int n, int steps) {
   size_t sum = 0;
   for (int i = 0; i < n; ++i) {
     OwnWork(steps);
-    g_lock.lock();
+    g_lock.Lock();
     const std::string text = GetLastErr(0);
-    g_lock.unlock();
+    g_lock.Unlock();
     sum += text.size();
   }
   return sum;
 }
 
+// The medians of PrintThreaded: one thread's wall time per call, and what
+// kThreads threads' wall and CPU time per call are of one thread's.
+struct Threaded {
+  double oneWall;
+  double wallRatio;
+  double cpuRatio;
+};
+
 // One thread's calls and kThreads threads' calls, in turns, each the same
-// number per thread; the ratio is of each round's own figures. Returns one
-// thread's median wall time per call.
+// number per thread; the ratio is of each round's own figures.
 template <class Work>
-double PrintThreaded(const char* what, int perThread, Work&& work) {
+Threaded PrintThreaded(const char* what, int perThread, Work&& work) {
   std::vector<double> one, many, ratio, oneCpu, manyCpu, cpuRatio;
   for (int round = 0; round < kRounds; ++round) {
     const PerCall single = ThreadedCost(1, perThread, work);
@@ -281,15 +290,25 @@ double PrintThreaded(const char* what, int perThread, Work&& work) {
   std::printf("  1 thread     %8.1f ns                 %8.1f ns\n", Median(one), Median(oneCpu));
   std::printf("  %d threads    %8.1f ns  %5.2f x       %8.1f ns  %5.2f x one thread's\n", kThreads,
               Median(many), Median(ratio), Median(manyCpu), Median(cpuRatio));
-  return Median(one);
+  return {Median(one), Median(ratio), Median(cpuRatio)};
 }
+
+// Goals for the late-bound calls from kThreads threads, against one thread's.
+constexpr double kWallGoal = 1.5;
+constexpr double kCpuGoal = 3.0;
 
 void ThreadedCalls(const Object& o) {
   const DISPID id = o.Id(u"exGetLastErr");
-  const double late = PrintThreaded("late-bound cheap calls (exGetLastErr) from threads at once",
-                                    200000, [&](int n) { LateCalls(o, id, n); });
+  const Threaded lateCalls =
+      PrintThreaded("late-bound cheap calls (exGetLastErr) from threads at once", 200000,
+                    [&](int n) { LateCalls(o, id, n); });
+  std::printf("  goals: wall %.2f x <= %.1f x (%s), CPU %.2f x <= %.1f x (%s)\n",
+              lateCalls.wallRatio, kWallGoal, lateCalls.wallRatio <= kWallGoal ? "met" : "missed",
+              lateCalls.cpuRatio, kCpuGoal, lateCalls.cpuRatio <= kCpuGoal ? "met" : "missed");
+  const double late = lateCalls.oneWall;
   const double locked = PrintThreaded("C calls under one lock of the component's kind (the floor)",
-                                      1000000, [](int n) { LockedCCalls(n); });
+                                      1000000, [](int n) { LockedCCalls(n); })
+                            .oneWall;
   // As much own work as makes one thread's spaced call as long as a late-bound one.
   int steps = static_cast<int>(late - locked);
   for (int i = 0; i < 5; ++i) {

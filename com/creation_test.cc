@@ -157,15 +157,16 @@ TEST_F(CreationTest, LateBindingNeedsTheTypeLibraryRegistered) {
   ASSERT_TRUE(object);
   Script script(object.get());
   EXPECT_EQ(script.Call(u"exHasNextPage").hr, TYPE_E_LIBNOTREGISTERED);
-  // Early binding needs no type library.
+  // Early binding needs no type library: the flag it reads is the one it set.
   Ptr<IMelvane> melvane;
   ASSERT_EQ(object->QueryInterface(IID_IMelvane, melvane.Out()), S_OK);
+  EXPECT_EQ(melvane->exPageReset(), S_OK);
   SHORT more = -1;
   EXPECT_EQ(melvane->exHasNextPage(&more), S_OK);
-  EXPECT_EQ(more, 0);
+  EXPECT_EQ(more, 1);
 
   ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK);
-  EXPECT_EQ(script.Status(u"exHasNextPage"), 0);
+  EXPECT_EQ(script.Status(u"exHasNextPage"), 1);
 }
 
 TEST_F(CreationTest, LocaleOfTheCallerDoesNotMatter) {

@@ -28,6 +28,10 @@ class LibraryLock {
   LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
+// Readies the library lock for callers' threads, once; false when it cannot
+// be, and then no call may be made. Before the first object is made.
+bool LibraryLockReady();
+
 // Runs call holding the library lock and returns what it returns.
 template <class Call>
 auto Locked(Call&& call) {

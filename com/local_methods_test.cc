@@ -5,6 +5,7 @@
 #include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
 #include "platform/com/codepage.h"
+#include "sandbox/testing/fresh_process.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace varnel_test {
@@ -80,9 +81,13 @@ TEST_F(LocalMethodsTest, ChecksTheBanksSignaturesOverGbkTexts) {
             14);
 }
 
-TEST_F(LocalMethodsTest, PagingFlagStartsClearedAndResets) {
+TEST_F(LocalMethodsTest, PagingFlagStartsCleared) {
+  SANDBOX_NEEDS_FRESH_PROCESS(sandbox::FirstTestOfProcess(), "the library's paging flag as loaded");
+  EXPECT_EQ(Script(object_.get()).Status(u"exHasNextPage"), 0);
+}
+
+TEST_F(LocalMethodsTest, PageResetSetsThePagingFlag) {
   Script s(object_.get());
-  EXPECT_EQ(s.Status(u"exHasNextPage"), 0);
   const Outcome reset = s.Call(u"exPageReset");
   EXPECT_EQ(reset.hr, S_OK);
   EXPECT_EQ(reset.result.vt, VT_EMPTY);

@@ -4,6 +4,8 @@
 // result buffer into a string variant and gives the buffer back, with the
 // lock released. A failed query leaves the caller's variant as it was. The
 // methods return S_OK but for want of memory: failures travel in the status.
+#include <tuple>
+
 #include "library_call.h"
 #include "melvane.h"
 #include "melvane_class.h"
@@ -12,18 +14,55 @@ using varnel::AnsiText;
 using varnel::Guarded;
 using varnel::LibraryLock;
 using varnel::Locked;
+using varnel::NullBstr;
 using varnel::ResultBuffer;
 using varnel::Status;
 
 namespace {
 
-constexpr auto kNull = varnel::NullBstr::kNullText;
-constexpr auto kEmpty = varnel::NullBstr::kEmptyText;
+constexpr auto kNull = NullBstr::kNullText;
+constexpr auto kEmpty = NullBstr::kEmptyText;
 
-// The end of every query: the status, and the text on success.
-HRESULT QueryResult(int status, const ResultBuffer& buffer, VARIANT* out, SHORT* nStatus) {
-  *nStatus = Status(status);
-  return status == 0 ? varnel::StoreText(buffer.get(), out) : S_OK;
+// An argument as the library takes it: a text in GBK, a count as it is.
+AnsiText LibraryArgument(BSTR text, NullBstr null) { return AnsiText(text, null); }
+int LibraryArgument(INT count, NullBstr) { return count; }
+
+// The arguments converted, before the lock is taken.
+template <class... Given>
+auto LibraryArguments(NullBstr null, Given... given) {
+  return std::tuple<decltype(LibraryArgument(given, null))...>(LibraryArgument(given, null)...);
+}
+
+// A method that gives the export's status: function called with the
+// arguments, a null text becoming what null says.
+template <class Export, class... Given>
+HRESULT StatusMethod(SHORT* status, NullBstr null, Export function, Given... given) {
+  return Guarded([&] {
+    const auto arguments = LibraryArguments(null, given...);
+    *status = Status(Locked(
+        [&] { return std::apply([&](const auto&... a) { return function(a...); }, arguments); }));
+    return S_OK;
+  });
+}
+
+// A query: function called with the arguments (a null text is the empty
+// one) and a result buffer last; on success the buffer's text goes to out.
+template <class Export, class... Given>
+HRESULT QueryMethod(VARIANT* out, SHORT* status, Export function, Given... given) {
+  return Guarded([&] {
+    const auto arguments = LibraryArguments(kEmpty, given...);
+    ResultBuffer buffer;
+    const int result = Locked([&] {
+      return std::apply([&](const auto&... a) { return function(a..., buffer.Out()); }, arguments);
+    });
+    *status = Status(result);
+    return result == 0 ? varnel::StoreText(buffer.get(), out) : S_OK;
+  });
+}
+
+// SetOptions with the secure port: the component keeps no settings.
+int SetOptionsOn443(const char* server, const char* proxy) {
+  return SetOptions(server, "443", proxy);
 }
 
 }  // namespace
@@ -38,86 +77,39 @@ HRESULT CMelvane::exGetLastErr(SHORT isNo, BSTR* pErr) {
 }
 
 HRESULT CMelvane::exCancelOrder(BSTR pszCoNo, BSTR pszBillNo, BSTR pszRefNo, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText coNo(pszCoNo, kNull), billNo(pszBillNo, kNull), refNo(pszRefNo, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(CancelOrder(coNo, billNo, refNo));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, CancelOrder, pszCoNo, pszBillNo, pszRefNo);
 }
 
 HRESULT CMelvane::exCheckInfoFromBank(BSTR pszPublickeyFilePath, BSTR pszMsg, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText path(pszPublickeyFilePath, kNull), message(pszMsg, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(CheckInfoFromBank(path, message));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, CheckInfoFromBank, pszPublickeyFilePath, pszMsg);
 }
 
 HRESULT CMelvane::exLoginC(BSTR pszBranchID, BSTR pszCoNo, BSTR pszPwd, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText branchId(pszBranchID, kNull), coNo(pszCoNo, kNull), pwd(pszPwd, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(LoginC(branchId, coNo, pwd));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, LoginC, pszBranchID, pszCoNo, pszPwd);
 }
 
-HRESULT CMelvane::exLogout(SHORT* nStatus) {
-  return Guarded([&] {
-    const LibraryLock lock;
-    *nStatus = Status(Logout());
-    return S_OK;
-  });
-}
+HRESULT CMelvane::exLogout(SHORT* nStatus) { return StatusMethod(nStatus, kNull, Logout); }
 
 HRESULT CMelvane::exQuerySettledOrder(BSTR pszBeginDate, BSTR pszEndDate, VARIANT* ppszBuf,
                                       SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(pszBeginDate, kEmpty), end(pszEndDate, kEmpty);
-    ResultBuffer buffer;
-    const int status = Locked([&] { return QuerySettledOrder(begin, end, buffer.Out()); });
-    return QueryResult(status, buffer, ppszBuf, nStatus);
-  });
+  return QueryMethod(ppszBuf, nStatus, QuerySettledOrder, pszBeginDate, pszEndDate);
 }
 
 HRESULT CMelvane::exQueryUnsettledOrder(VARIANT* ppszBuf, SHORT* nStatus) {
-  return Guarded([&] {
-    ResultBuffer buffer;
-    const int status = Locked([&] { return QueryUnsettledOrder(buffer.Out()); });
-    return QueryResult(status, buffer, ppszBuf, nStatus);
-  });
+  return QueryMethod(ppszBuf, nStatus, QueryUnsettledOrder);
 }
 
 HRESULT CMelvane::exSetOptions(BSTR pszHttpServer, BSTR pszProxyIP, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText server(pszHttpServer, kNull), proxy(pszProxyIP, kNull);
-    const LibraryLock lock;
-    // The component keeps no settings: the port is always the secure one.
-    *nStatus = Status(SetOptions(server, "443", proxy));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, SetOptionsOn443, pszHttpServer, pszProxyIP);
 }
 
 HRESULT CMelvane::exSettleOrder(BSTR pszCoNo, BSTR pszBillNo, BSTR pszRefNo, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText coNo(pszCoNo, kNull), billNo(pszBillNo, kNull), refNo(pszRefNo, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(SettleOrder(coNo, billNo, refNo));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, SettleOrder, pszCoNo, pszBillNo, pszRefNo);
 }
 
 HRESULT CMelvane::exSettlePartOrder(BSTR pszCoNo, BSTR pszBillNo, BSTR pszRefNo, BSTR pszPartAmount,
                                     SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText coNo(pszCoNo, kNull), billNo(pszBillNo, kNull), refNo(pszRefNo, kNull),
-        amount(pszPartAmount, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(SettlePartOrder(coNo, billNo, refNo, amount));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, SettlePartOrder, pszCoNo, pszBillNo, pszRefNo, pszPartAmount);
 }
 
 HRESULT CMelvane::exPageReset() {
@@ -127,46 +119,24 @@ HRESULT CMelvane::exPageReset() {
 }
 
 HRESULT CMelvane::exQueryUnsettledOrderByPage(INT count, VARIANT* buffer, SHORT* nStatus) {
-  return Guarded([&] {
-    ResultBuffer page;
-    const int status = Locked([&] { return QueryUnsettledOrderByPage(count, page.Out()); });
-    return QueryResult(status, page, buffer, nStatus);
-  });
+  return QueryMethod(buffer, nStatus, QueryUnsettledOrderByPage, count);
 }
 
 HRESULT CMelvane::exQuerySettledOrderByPage(BSTR startDate, BSTR endDate, INT count,
                                             VARIANT* buffer, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(startDate, kEmpty), end(endDate, kEmpty);
-    ResultBuffer page;
-    const int status =
-        Locked([&] { return QuerySettledOrderByPage(begin, end, count, page.Out()); });
-    return QueryResult(status, page, buffer, nStatus);
-  });
+  return QueryMethod(buffer, nStatus, QuerySettledOrderByPage, startDate, endDate, count);
 }
 
 HRESULT CMelvane::exQueryTransactByPage(BSTR inDate, INT count, VARIANT* buffer, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText date(inDate, kEmpty);
-    ResultBuffer page;
-    const int status = Locked([&] { return QueryTransactByPage(date, count, page.Out()); });
-    return QueryResult(status, page, buffer, nStatus);
-  });
+  return QueryMethod(buffer, nStatus, QueryTransactByPage, inDate, count);
 }
 
 HRESULT CMelvane::exHasNextPage(SHORT* hasNextPage) {
-  const LibraryLock lock;
-  *hasNextPage = Status(HasNextPage());
-  return S_OK;
+  return StatusMethod(hasNextPage, kNull, HasNextPage);
 }
 
 HRESULT CMelvane::exQueryTransact(BSTR inDate, VARIANT* buffer, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText date(inDate, kEmpty);
-    ResultBuffer result;
-    const int status = Locked([&] { return QueryTransact(date, result.Out()); });
-    return QueryResult(status, result, buffer, nStatus);
-  });
+  return QueryMethod(buffer, nStatus, QueryTransact, inDate);
 }
 
 HRESULT CMelvane::exGenMerchantCode(BSTR bKey, BSTR bDate, BSTR bBranchID, BSTR bCono, BSTR bBillno,
@@ -175,14 +145,11 @@ HRESULT CMelvane::exGenMerchantCode(BSTR bKey, BSTR bDate, BSTR bBranchID, BSTR 
                                     BSTR bReserved, VARIANT* bMerchantCode) {
   return Guarded([&] {
     // The library reads all thirteen texts: a null one is the empty text.
-    const AnsiText key(bKey, kEmpty), date(bDate, kEmpty), branchId(bBranchID, kEmpty),
-        coNo(bCono, kEmpty), billNo(bBillno, kEmpty), amount(bAmount, kEmpty),
-        merchantPara(bMerchantPara, kEmpty), merchantUrl(bMerchantUrl, kEmpty),
-        payer(bPayer, kEmpty), payee(bPayee, kEmpty), clientIp(bIP, kEmpty),
-        goodsType(bGoodType, kEmpty), reserved(bReserved, kEmpty);
+    const auto arguments =
+        LibraryArguments(kEmpty, bKey, bDate, bBranchID, bCono, bBillno, bAmount, bMerchantPara,
+                         bMerchantUrl, bPayer, bPayee, bIP, bGoodType, bReserved);
     const ResultBuffer code(Locked([&] {
-      return GenMerchantCode(key, date, branchId, coNo, billNo, amount, merchantPara, merchantUrl,
-                             payer, payee, clientIp, goodsType, reserved, nullptr);
+      return std::apply([](const auto&... a) { return GenMerchantCode(a..., nullptr); }, arguments);
     }));
     return varnel::StoreText(code.get(), bMerchantCode);
   });
@@ -190,85 +157,44 @@ HRESULT CMelvane::exGenMerchantCode(BSTR bKey, BSTR bDate, BSTR bBranchID, BSTR 
 
 HRESULT CMelvane::exCheckSignatureFromBank(BSTR pszPublickeyFilePath, BSTR pszData,
                                            BSTR pszSignature, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText path(pszPublickeyFilePath, kNull), data(pszData, kNull),
-        signature(pszSignature, kNull);
-    const LibraryLock lock;
-    *nStatus = Status(CheckSignatureFromBank(path, data, signature));
-    return S_OK;
-  });
+  return StatusMethod(nStatus, kNull, CheckSignatureFromBank, pszPublickeyFilePath, pszData,
+                      pszSignature);
 }
 
 HRESULT CMelvane::exQuerySingleOrder(BSTR pszDate, BSTR pszBillNo, VARIANT* ppszBuf,
                                      SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText date(pszDate, kEmpty), billNo(pszBillNo, kEmpty);
-    ResultBuffer buffer;
-    const int status = Locked([&] { return QuerySingleOrder(date, billNo, buffer.Out()); });
-    return QueryResult(status, buffer, ppszBuf, nStatus);
-  });
+  return QueryMethod(ppszBuf, nStatus, QuerySingleOrder, pszDate, pszBillNo);
 }
 
 HRESULT CMelvane::exQuerySettledOrderBySettleDate(BSTR strBeginDate, BSTR strEndDate, VARIANT* pBuf,
                                                   SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(strBeginDate, kEmpty), end(strEndDate, kEmpty);
-    ResultBuffer buffer;
-    const int status =
-        Locked([&] { return QuerySettledOrderBySettleDate(begin, end, buffer.Out()); });
-    return QueryResult(status, buffer, pBuf, nStatus);
-  });
+  return QueryMethod(pBuf, nStatus, QuerySettledOrderBySettleDate, strBeginDate, strEndDate);
 }
 
 HRESULT CMelvane::exQuerySettledOrderBySettleDateByPage(BSTR strBeginDate, BSTR strEndDate,
                                                         INT iCount, VARIANT* pBuf, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(strBeginDate, kEmpty), end(strEndDate, kEmpty);
-    ResultBuffer page;
-    const int status =
-        Locked([&] { return QuerySettledOrderBySettleDateByPage(begin, end, iCount, page.Out()); });
-    return QueryResult(status, page, pBuf, nStatus);
-  });
+  return QueryMethod(pBuf, nStatus, QuerySettledOrderBySettleDateByPage, strBeginDate, strEndDate,
+                     iCount);
 }
 
 HRESULT CMelvane::exQueryRefund(BSTR bstrBeginDate, BSTR bstrEndDate, VARIANT* pBuf,
                                 SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(bstrBeginDate, kEmpty), end(bstrEndDate, kEmpty);
-    ResultBuffer buffer;
-    const int status = Locked([&] { return QueryRefund(begin, end, buffer.Out()); });
-    return QueryResult(status, buffer, pBuf, nStatus);
-  });
+  return QueryMethod(pBuf, nStatus, QueryRefund, bstrBeginDate, bstrEndDate);
 }
 
 HRESULT CMelvane::exQueryRefundByPage(BSTR bstrBeginDate, BSTR bstrEndDate, INT iCount,
                                       VARIANT* pBuf, SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText begin(bstrBeginDate, kEmpty), end(bstrEndDate, kEmpty);
-    ResultBuffer page;
-    const int status = Locked([&] { return QueryRefundByPage(begin, end, iCount, page.Out()); });
-    return QueryResult(status, page, pBuf, nStatus);
-  });
+  return QueryMethod(pBuf, nStatus, QueryRefundByPage, bstrBeginDate, bstrEndDate, iCount);
 }
 
 HRESULT CMelvane::exQuerySingleOrderSpecial(BSTR pszDate, BSTR pszBillNo, VARIANT* ppszBuf,
                                             SHORT* nStatus) {
-  return Guarded([&] {
-    const AnsiText date(pszDate, kEmpty), billNo(pszBillNo, kEmpty);
-    ResultBuffer buffer;
-    const int status = Locked([&] { return QuerySingleOrderSpecial(date, billNo, buffer.Out()); });
-    return QueryResult(status, buffer, ppszBuf, nStatus);
-  });
+  return QueryMethod(ppszBuf, nStatus, QuerySingleOrderSpecial, pszDate, pszBillNo);
 }
 
 HRESULT CMelvane::exRefundOrder(BSTR bstrDate, BSTR bstrBillNo, BSTR bstrAmount, BSTR bstrDesc,
                                 BSTR bstrKey, SHORT* nStatus) {
-  return Guarded([&] {
-    // The library reads all five texts: a null one is the empty text.
-    const AnsiText date(bstrDate, kEmpty), billNo(bstrBillNo, kEmpty), amount(bstrAmount, kEmpty),
-        desc(bstrDesc, kEmpty), key(bstrKey, kEmpty);
-    const LibraryLock lock;
-    *nStatus = Status(RefundOrder(date, billNo, amount, desc, key));
-    return S_OK;
-  });
+  // The library reads all five texts: a null one is the empty text.
+  return StatusMethod(nStatus, kEmpty, RefundOrder, bstrDate, bstrBillNo, bstrAmount, bstrDesc,
+                      bstrKey);
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "library_call.h"
 #include "melvane_class.h"
 #include "platform/com/object.h"
 #include "varnel.h"
@@ -42,6 +43,11 @@ com::Module& com::ThisModule() { return g_module; }
 HRESULT DllCanUnloadNow() { return g_module.GetLockCount() == 0 ? S_OK : S_FALSE; }
 
 HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
+  // No object, and so no call, before a thread may wait for the library lock.
+  if (!varnel::LibraryLockReady()) {
+    if (object != nullptr) *object = nullptr;
+    return E_UNEXPECTED;
+  }
   return g_module.GetClassObject(clsid, iid, object);
 }
 

@@ -1,15 +1,20 @@
 // Eight threads calling at once, each through an object of its own and all
 // through one shared object: the library lock keeps their calls apart, the
 // reference counts stay right, and every result is the one a single thread
-// gets. A thread that hands over its result holds no other thread up.
+// gets. A thread that hands over its result holds no other thread up, and a
+// thread that waited for another's call may outlive the component.
+#include <dlfcn.h>
+#include <limits.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +24,7 @@
 
 #include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
+#include "platform/com/activation.h"
 
 namespace varnel_test {
 namespace {
@@ -221,6 +227,58 @@ TEST_F(ThreadsTest, CheapCallGoesOnWhileAnotherThreadHandsOverItsResult) {
   EXPECT_EQ(Text(cheap.result), u"Success");
   ASSERT_EQ(tripwire.variable()->vt, VT_BSTR);
   EXPECT_NE(Text(*tripwire.variable()).find(u"0612000030\n"), std::u16string::npos);
+}
+
+TEST_F(ThreadsTest, ThreadThatWaitedForTheLibraryEndsAfterTheComponentIsUnloaded) {
+  // A query is held at the stand-in while a second thread's call waits for
+  // the library; that thread ends only once the component has been unloaded.
+  sandbox::ScriptedAnswer slow;
+  slow.body = "Y\n";
+  slow.delay = std::chrono::seconds(1);
+  server_->Script("DirectQuerySingleOrder", slow);
+  std::thread query([&] {
+    VARIANT out;
+    VariantInit(&out);
+    Script(object_.get())
+        .Call(u"exQuerySingleOrder", Args(Str(u"20250612"), Str(u"0612000001"), Ref(out)));
+    VariantClear(&out);
+  });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server_->Requests("DirectQuerySingleOrder").empty() &&
+         std::chrono::steady_clock::now() < bound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(server_->Requests("DirectQuerySingleOrder").empty());
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool called = false;
+  bool mayEnd = false;
+  std::thread waiter([&] {
+    const Outcome cheap = Script(object_.get()).Call(u"exGetLastErr", Args(Short(0)));
+    EXPECT_EQ(cheap.hr, S_OK);
+    std::unique_lock<std::mutex> lock(mutex);
+    called = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return mayEnd; });
+  });
+  query.join();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return called; });
+  }
+  EXPECT_EQ(Script(object_.get()).Status(u"exLogout"), 0);
+  object_.Reset();
+  CoFreeUnusedLibraries();
+  char component[PATH_MAX];
+  ASSERT_NE(realpath(VARNEL_PATH, component), nullptr);
+  EXPECT_EQ(dlopen(component, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the component is still loaded";
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    mayEnd = true;
+  }
+  changed.notify_all();
+  waiter.join();
 }
 
 }  // namespace

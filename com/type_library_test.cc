@@ -33,7 +33,9 @@ constexpr VARTYPE kVariantPtr = VT_BYREF | VT_VARIANT;
 
 const Param kStatus = {"nStatus", kShortPtr, kRetval};
 
-// IMelvane as the interface is specified, in the order of its virtual table.
+// What the type information of IMelvane gives for each method, in the order
+// of the virtual table: its dispatch identifier, name and help string, and
+// each parameter's name, type and direction.
 const std::vector<Method>& Methods() {
   static const std::vector<Method> methods = {
       {1,
