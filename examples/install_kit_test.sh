@@ -4,10 +4,11 @@
 # payment server (built with pkg-config as the README writes it, and with
 # find_package), each dialog program started offscreen, the component
 # registered into a store of the test's own with the installed registration
-# command and unregistered again, a script host created and called the
-# component against the stand-in (built with pkg-config as the README writes
-# it, and with find_package), and a small program linked against the
-# installed keyboard library. Nothing installed may point into the build tree.
+# command and unregistered again, a script host that creates the component by
+# its ProgID and calls it by name against the stand-in (built with pkg-config
+# as the README writes it, and with find_package), and a small program linked
+# against the installed keyboard library. Nothing installed may point into
+# the build tree.
 # Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR KEY_IMAGES_DIR C_COMPILER CXX_COMPILER
 #        [FLAGS...]
 set -euo pipefail
