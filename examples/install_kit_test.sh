@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Installs each deliverable's component into a prefix of its own and does its
 # smallest useful step from there: the merchant example against the stand-in
-# payment server (built with pkg-config and with find_package), each dialog
-# program started offscreen, the component registered into a store of the
-# test's own with the installed registration command and unregistered again,
-# and a small program linked against the installed keyboard library. Nothing installed may point into the build tree.
-# Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR PAYMENT_SERVER KEY_IMAGES_DIR
-#        C_COMPILER CXX_COMPILER [FLAGS...]
+# payment server (built with pkg-config as the README writes it, and with
+# find_package), each dialog program started offscreen, the component
+# registered into a store of the test's own with the installed registration
+# command and unregistered again, a script host that creates the component by
+# its ProgID and calls it by name against the stand-in (built with pkg-config
+# as the README writes it, and with find_package), and a small program linked
+# against the installed keyboard library. Nothing installed may point into
+# the build tree.
+# Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR KEY_IMAGES_DIR C_COMPILER CXX_COMPILER
+#        [FLAGS...]
 set -euo pipefail
-build=$(cd "$1" && pwd) source=$2 server=$3 images=$4 cc=$5 cxx=$6
-shift 6
+build=$(cd "$1" && pwd) source=$2 images=$3 cc=$4 cxx=$5
+shift 5
 flags=("$@")
+server=$build/sandbox/payment-server/payment-server
+data=$source/sandbox/payment-server/sample-data.tsv
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-unset PKG_CONFIG_LIBDIR
+unset PKG_CONFIG_LIBDIR PKG_CONFIG_PATH LD_LIBRARY_PATH
 
 install_component() {
   local prefix=$work/$1
@@ -48,7 +54,7 @@ start_dialog() {
 
 echo "== Melvane"
 # With pkg-config, as the example's own test does, then with find_package.
-"$source/examples/install_test.sh" "$build" "$source" "$server" "$cc" "${flags[@]}" >/dev/null
+"$source/examples/install_test.sh" "$build" "$source" "$cc" "${flags[@]}" >/dev/null
 echo "the example built with pkg-config: every step succeeded"
 install_component Melvane
 prefix=$work/Melvane
@@ -64,8 +70,8 @@ CMAKE
 cmake -S "$work/merchant" -B "$work/merchant/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/merchant/build" >/dev/null
-"$source/examples/run_example.sh" "$server" "$source/sandbox/payment-server/sample-data.tsv" \
-  "$work/merchant/build/merchant_report" >"$work/report.txt"
+"$source/examples/run_example.sh" "$server" "$data" "$work/merchant/build/merchant_report" \
+  >"$work/report.txt"
 grep -q "Every step succeeded." "$work/report.txt" || { cat "$work/report.txt" >&2; exit 1; }
 echo "the example built with find_package(Melvane): every step succeeded"
 
@@ -92,6 +98,35 @@ grep -q -F "$work/Varnel/lib/libVarnel.so" "$COM_REGISTRY"
 if grep -q -F "Varnel.Melvane" "$COM_REGISTRY"; then
   echo "the component is still registered" >&2; exit 1
 fi
+
+# A script host that creates the component by ProgID and calls it by name,
+# built as the README writes it with pkg-config, then with find_package; each
+# against the stand-in on port 443 of a loopback address of the test's own.
+export COM_REGISTRY=$work/script-host-registry
+"$source/examples/run_recipe.sh" "$source" "$build" "$work/recipe" varnel-pkg-config \
+  "$cc" "$cxx" "${flags[@]}" >"$work/host.txt" 2>&1 || { cat "$work/host.txt" >&2; exit 1; }
+grep -q "Every call succeeded." "$work/host.txt" || { cat "$work/host.txt" >&2; exit 1; }
+echo "the script host built with pkg-config: every call succeeded"
+rm "$COM_REGISTRY"
+"$work/Varnel/bin/register-component" "$work/Varnel/lib/libVarnel.so" >/dev/null
+mkdir "$work/host"
+cp "$source/examples/script_host.cc" "$work/host/"
+cat >"$work/host/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(ScriptHost CXX)
+set(CMAKE_CXX_STANDARD 17)
+find_package(Varnel 1.0 REQUIRED)
+add_executable(script_host script_host.cc)
+target_link_libraries(script_host PRIVATE Varnel::Varnel)
+CMAKE
+cmake -S "$work/host" -B "$work/host/build" -DCMAKE_PREFIX_PATH="$work/Varnel" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="${flags[*]}" >/dev/null
+cmake --build "$work/host/build" >/dev/null
+address=127.$((RANDOM % 254 + 1)).$((RANDOM % 256)).$((RANDOM % 254 + 1))
+"$source/examples/run_example.sh" "$server" "$data" "$work/host/build/script_host" "$address" 443 \
+  >"$work/host.txt"  || { cat "$work/host.txt" >&2; exit 1; }
+grep -q "Every call succeeded." "$work/host.txt" || { cat "$work/host.txt" >&2; exit 1; }
+echo "the script host built with find_package(Varnel): every call succeeded"
 unset COM_REGISTRY
 
 echo "== Tastra"

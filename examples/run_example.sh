@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the stand-in payment server with its sample data on a loopback
-# address, runs the example report against it and stops the server again.
-# Usage: run_example.sh PAYMENT_SERVER SAMPLE_DATA EXAMPLE [HOST]
+# address (127.0.0.1 unless HOST is given) and a free port (or PORT), runs an
+# example program against it (the report, or the component's script host on
+# port 443) and stops the server again.
+# Usage: run_example.sh PAYMENT_SERVER SAMPLE_DATA EXAMPLE [HOST [PORT]]
 set -euo pipefail
-server=$1 data=$2 example=$3 host=${4:-127.0.0.1}
+server=$1 data=$2 example=$3 host=${4:-127.0.0.1} port=${5:-0}
 
 work=$(mktemp -d)
 pid=
@@ -19,10 +21,12 @@ trap cleanup EXIT
 # The server prints where it listens and where its files are, then serves
 # until it is stopped; its first four lines are read as they come.
 mkfifo "$work/out"
-"$server" --data "$data" --host "$host" >"$work/out" &
+port_option=()
+[ "$port" = 0 ] || port_option=(--port "$port")
+"$server" --data "$data" --host "$host" "${port_option[@]}" >"$work/out" &
 pid=$!
 exec 3<"$work/out"
-port= ca= key= notification=
+ca= key= notification=
 for _ in 1 2 3 4; do
   IFS= read -r line <&3 || { echo "the payment server did not start" >&2; exit 1; }
   case $line in

@@ -2,22 +2,21 @@
 # public key from its key file, the DES key of the input buffer and the
 # built-in client number. Run as
 #   cmake -DKEY_FILE=... -DDES_KEY=... -DCLIENT_NO=... -DOUTPUT=... -P build_settings.cmake
-file(SIZE "${KEY_FILE}" size)
+# The key file may have changed since configuring; check everything again.
+include(${CMAKE_CURRENT_LIST_DIR}/build_settings_checks.cmake)
+tastra_bank_key_problem("${KEY_FILE}" problem)
+if(problem)
+  message(FATAL_ERROR "the bank's public key setting ${problem}")
+endif()
+tastra_des_key_problem("${DES_KEY}" problem)
+if(problem)
+  message(FATAL_ERROR "the DES key ${problem}")
+endif()
+tastra_client_no_problem("${CLIENT_NO}" problem)
+if(problem)
+  message(FATAL_ERROR "the built-in client number ${problem}")
+endif()
 file(READ "${KEY_FILE}" hex HEX)
-# A 1024-bit key with exponent 65537 as DER PKCS #1 RSAPublicKey is exactly
-# this shape; anything else would not give the bank's 172-character result.
-if(NOT size EQUAL 140 OR NOT hex MATCHES "^3081890281810[0-9a-f]+0203010001$")
-  message(FATAL_ERROR "${KEY_FILE}: not the 140-byte DER RSAPublicKey of a 1024-bit key "
-                      "with exponent 65537")
-endif()
-if(NOT DES_KEY MATCHES "^[A-Za-z][A-Za-z][A-Za-z][A-Za-z][A-Za-z][A-Za-z][A-Za-z][A-Za-z]$")
-  message(FATAL_ERROR "the DES key must be 8 ASCII letters, not \"${DES_KEY}\"")
-endif()
-string(LENGTH "${CLIENT_NO}" client_length)
-if(NOT client_length EQUAL 26 OR NOT CLIENT_NO MATCHES "^[a-z]+$")
-  message(FATAL_ERROR "the built-in client number must be 26 lowercase ASCII letters, "
-                      "not \"${CLIENT_NO}\"")
-endif()
 
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REPEAT "0x..," 12 twelve)

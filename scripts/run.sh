@@ -2,7 +2,8 @@
 # The main job: what a merchant's developer does first with the kit. Installs
 # what is needed, builds everything, installs the client library with its
 # header and melvane.pc into build/x64/stage, builds the example program
-# (examples/merchant_report.c) against them with pkg-config, starts the
+# (examples/merchant_report.c) against them with pkg-config and a run path to
+# the installed library, so that it finds it when it starts, starts the
 # stand-in payment server with its sample data on a loopback address, runs
 # the example, which prints its report, and stops the server.
 set -euo pipefail
@@ -21,7 +22,7 @@ stage=$PWD/build/x64/stage
 echo "Installing the client library into $stage ..."
 cmake --install build/x64 --prefix "$stage" --component Melvane >/dev/null
 
-echo "Building the example with pkg-config --cflags --libs melvane ..."
+echo "Building the example with pkg-config --cflags --libs melvane and a run path to its libdir ..."
 export PKG_CONFIG_PATH=$(dirname "$(find "$stage" -name melvane.pc)")
 mkdir -p build/example
 # shellcheck disable=SC2046

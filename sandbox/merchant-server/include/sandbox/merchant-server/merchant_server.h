@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/testing/request_log.h"
+#include "sandbox/request-log/request_log.h"
 
 namespace httplib {
 class Server;

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "sandbox/testing/request_log.h"
+#include "sandbox/request-log/request_log.h"
 
 namespace httplib {
 class SSLServer;

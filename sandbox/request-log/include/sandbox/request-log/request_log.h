@@ -1,8 +1,8 @@
 // The requests a stand-in keeps for its tests to read back, within a bound of
 // their number and of their size together, so that clients sending large or
 // many requests cannot make it grow without end: the oldest go first.
-#ifndef SANDBOX_TESTING_REQUEST_LOG_H_
-#define SANDBOX_TESTING_REQUEST_LOG_H_
+#ifndef SANDBOX_REQUEST_LOG_REQUEST_LOG_H_
+#define SANDBOX_REQUEST_LOG_REQUEST_LOG_H_
 
 #include <cstddef>
 #include <deque>
@@ -72,4 +72,4 @@ class RequestLog {
 
 }  // namespace sandbox
 
-#endif  // SANDBOX_TESTING_REQUEST_LOG_H_
+#endif  // SANDBOX_REQUEST_LOG_REQUEST_LOG_H_
