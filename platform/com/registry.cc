@@ -380,7 +380,11 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     if (!Write(root, &text)) return REGDB_E_WRITEREGDB;
     const std::string temporary = path + ".new";
     {
-      const Descriptor out{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+      // Made afresh, so that whatever a crash or someone else left under the
+      // name (a FIFO, a link) is never opened.
+      unlink(temporary.c_str());
+      const Descriptor out{
+          open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
       if (out.fd < 0 || (existed && fchmod(out.fd, old.st_mode & 07777) != 0) ||
           !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
         unlink(temporary.c_str());

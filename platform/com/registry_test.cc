@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -305,6 +308,40 @@ TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_NE(store.Read().Find("Added"), nullptr);
+}
+
+TEST(RegistryTest, WhatLiesUnderTheTemporaryNameIsReplacedNotOpened) {
+  TestStore store;
+  std::ofstream(store.path()) << "[Kept]\n";
+  const std::string temporary = store.path() + ".new";
+  const std::string elsewhere = store.path() + ".elsewhere";
+  std::ofstream(elsewhere) << "untouched";
+  // A FIFO would take the new store (or, without a reader, block its
+  // writer; the reader here keeps a fault from hanging the test); a link
+  // would send it elsewhere.
+  int fifoReader = -1;
+  const std::function<void()> kLeftovers[] = {
+      [&] {
+        ASSERT_EQ(mkfifo(temporary.c_str(), 0644), 0);
+        fifoReader = open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fifoReader, 0);
+      },
+      [&] { ASSERT_EQ(symlink(elsewhere.c_str(), temporary.c_str()), 0); },
+  };
+  for (const auto& leave : kLeftovers) {
+    leave();
+    ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+                root.Create("Added");
+                return S_OK;
+              }),
+              S_OK);
+    EXPECT_NE(store.Read().Find("Kept"), nullptr);
+    EXPECT_NE(store.Read().Find("Added"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+  }
+  close(fifoReader);
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
 }
 
 TEST(RegistryTest, ARewriteThroughALinkChangesItsTargetAndKeepsTheLink) {
