@@ -318,9 +318,16 @@ void SetProxy(CURL* h, const SessionOptions& options) {
   }
 }
 
+// The file of trusted authorities SSL_CERT_FILE names, which OpenSSL-based
+// programs follow and libcurl does not read by itself; null when it names
+// none.
+const char* CaFileSetting() {
+  const char* setting = std::getenv("SSL_CERT_FILE");
+  return setting != nullptr && *setting != '\0' ? setting : nullptr;
+}
+
 // The trusted authorities libcurl would read for the request: the file
-// SSL_CERT_FILE names, which OpenSSL-based programs follow and libcurl does
-// not read by itself, else libcurl's own file; and libcurl's own folder.
+// SSL_CERT_FILE names, else libcurl's own file; and libcurl's own folder.
 struct Authorities {
   std::string file;
   std::string path;
@@ -331,9 +338,9 @@ Authorities AuthoritiesOf(CURL* h) {
   char* builtInPath = nullptr;
   curl_easy_getinfo(h, CURLINFO_CAINFO, &builtInFile);
   curl_easy_getinfo(h, CURLINFO_CAPATH, &builtInPath);
-  const char* setting = std::getenv("SSL_CERT_FILE");
+  const char* setting = CaFileSetting();
   Authorities authorities;
-  if (setting != nullptr && *setting != '\0') {
+  if (setting != nullptr) {
     authorities.file = setting;
   } else if (builtInFile != nullptr) {
     authorities.file = builtInFile;
@@ -355,8 +362,8 @@ void SetTrust(CURL* h, TlsCache::State* cached) {
           "setting the trusted authorities");
     return;
   }
-  const char* setting = std::getenv("SSL_CERT_FILE");
-  if (setting != nullptr && *setting != '\0') {
+  const char* setting = CaFileSetting();
+  if (setting != nullptr) {
     Check(curl_easy_setopt(h, CURLOPT_CAINFO, setting), "setting the trusted authorities");
   }
 }
