@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,7 +19,7 @@
 #include "platform/inet/inet_startup.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/raw_listener.h"
-#include "sandbox/testing/server_fixture.h"
+#include "sandbox/testing/trusted_ca.h"
 
 namespace {
 
@@ -127,17 +126,11 @@ class InetTest : public ::testing::Test {
 };
 
 TEST_F(InetTest, ServerOfferingHttp2GetsAnHttp11Request) {
-  const sandbox::TestCa ca;
-  char caFile[] = "/tmp/inet-test-ca-XXXXXX";
-  const int fd = mkstemp(caFile);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  ca.WriteCert(caFile);
-  const sandbox::EnvironmentSetting trust("SSL_CERT_FILE", caFile);
+  const sandbox::TrustedTestCa trust("inet-test");
 
   inet::TlsCache cache;
   for (inet::TlsCache* tls : {static_cast<inet::TlsCache*>(nullptr), &cache}) {
-    H2Listener listener(ca);
+    H2Listener listener(trust.ca());
     inet::SessionOptions options;
     options.agent = "inet_test";
     options.access = inet::AccessType::kDirect;
@@ -156,7 +149,6 @@ TEST_F(InetTest, ServerOfferingHttp2GetsAnHttp11Request) {
               0u)
         << listener.Received();
   }
-  unlink(caFile);
 }
 
 // A GET of "/" on port 80 of the listener, redirects followed; the body
