@@ -310,13 +310,12 @@ Figures Best(const Figures& a, const Figures& b) {
   return f;
 }
 
+double Over(long a, long b) { return static_cast<double>(a) / static_cast<double>(b); }
+
 void Print(const char* who, const Figures& f, int records) {
   std::printf("    %-8s %8.3f s %8.3f s CPU %7.2f us/record   peak %6.1f MB, %.2f x the result\n",
-              who, f.wall, f.cpu, f.cpu * 1e6 / records, f.peak / 1048576.0,
-              static_cast<double>(f.peak) / static_cast<double>(f.bytes));
+              who, f.wall, f.cpu, f.cpu * 1e6 / records, f.peak / 1048576.0, Over(f.peak, f.bytes));
 }
-
-double Over(long a, long b) { return static_cast<double>(a) / static_cast<double>(b); }
 
 }  // namespace
 
