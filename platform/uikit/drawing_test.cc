@@ -152,6 +152,18 @@ TEST_F(ImageNamedTest, FindsPngsByNameAndScale) {
   EXPECT_EQ(UIImage::imageNamed(u""), nullptr);
 }
 
+// A picture is kept only while the folder and the scale stay: once a
+// picture is looked for elsewhere, those of the folder before are let go.
+TEST_F(ImageNamedTest, LetGoOnceAnotherFolderIsInUse) {
+  UIScreen::mainScreen().setScale(1);
+  Write("key.png", RedOverBlue(20, 10));
+  std::weak_ptr<UIImage> key = UIImage::imageNamed(u"key");
+  ASSERT_FALSE(key.expired()) << "kept while the folder stays";
+  foundation::Bundle::mainBundle().setResourcePath((folder_ / "elsewhere").string());
+  EXPECT_EQ(UIImage::imageNamed(u"key"), nullptr);
+  EXPECT_TRUE(key.expired());
+}
+
 TEST(RenderTest, ViewsDrawUprightOverTheirSuperviewsInOrder) {
   UIScreen::mainScreen().setScale(2);
   auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 40, 40));
