@@ -152,6 +152,18 @@ TEST_F(ImageNamedTest, FindsPngsByNameAndScale) {
   EXPECT_EQ(UIImage::imageNamed(u""), nullptr);
 }
 
+// A picture is kept only while the folder and the scale stay: once a
+// picture is looked for elsewhere, those of the folder before are let go.
+TEST_F(ImageNamedTest, LetGoOnceAnotherFolderIsInUse) {
+  UIScreen::mainScreen().setScale(1);
+  Write("key.png", RedOverBlue(20, 10));
+  std::weak_ptr<UIImage> key = UIImage::imageNamed(u"key");
+  ASSERT_FALSE(key.expired()) << "kept while the folder stays";
+  foundation::Bundle::mainBundle().setResourcePath((folder_ / "elsewhere").string());
+  EXPECT_EQ(UIImage::imageNamed(u"key"), nullptr);
+  EXPECT_TRUE(key.expired());
+}
+
 TEST(RenderTest, ViewsDrawUprightOverTheirSuperviewsInOrder) {
   UIScreen::mainScreen().setScale(2);
   auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 40, 40));
@@ -341,6 +353,30 @@ TEST(RenderTest, ViewsMadeAgainDrawWhatTheyShowNow) {
   const auto blueAbove =
       UIImage::imageWithCGImage(cg::CGBitmapContextCreateImage(flipped.get()), 1);
   EXPECT_TRUE(Near(PixelAt(show(std::make_shared<UIImageView>(blueAbove)), 60, 10), kBlue));
+}
+
+// The pixels of a view too large to keep are not kept, and those kept
+// before stay: an image view's picture lives on with its view's pixels.
+TEST(RenderTest, PixelsTooLargeToKeepLeaveThoseKeptBefore) {
+  UIScreen::mainScreen().setScale(1);
+  auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 60, 40));
+  window->makeKeyAndVisible();
+  auto image = UIImage::imageWithCGImage(RedOverBlue(6, 4), 1);
+  const std::weak_ptr<UIImage> kept = image;
+  auto small = std::make_shared<UIImageView>(std::move(image));
+  window->addSubview(small);
+  window->displayIfNeeded();
+  small->removeFromSuperview();
+  small.reset();
+  ASSERT_FALSE(kept.expired()) << "kept with the pixels of its view";
+
+  // 2100 by 2100 pixels, more than all kept pixels together may take.
+  auto large = std::make_shared<UIImageView>(CGRectMake(0, 0, 2100, 2100));
+  large->setImage(UIImage::imageWithCGImage(RedOverBlue(6, 4), 1));
+  window->addSubview(large);
+  window->displayIfNeeded();
+  EXPECT_FALSE(kept.expired());
+  UIScreen::mainScreen().setScale(std::nullopt);
 }
 
 TEST(RenderTest, WindowSavedAsPng) {

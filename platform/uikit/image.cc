@@ -94,17 +94,12 @@ std::vector<Candidate> Candidates(const std::string& name) {
 std::shared_ptr<UIImage> FindImage(const std::u16string& name) {
   const std::optional<std::string> utf8 = foundation::Utf8(name);
   if (!utf8 || utf8->empty()) return nullptr;
-  static std::map<std::filesystem::path, std::shared_ptr<UIImage>> cache;
   for (const Candidate& candidate : Candidates(*utf8)) {
-    const auto cached = cache.find(candidate.path);
-    if (cached != cache.end()) return cached->second;
     const std::optional<std::vector<uint8_t>> bytes = ReadFile(candidate.path);
     if (!bytes) continue;
     CGImageRef image = coregraphics::CGImageCreateWithPNGData(*bytes);
     if (!image) continue;  // not a PNG: as if it were not there
-    auto result = std::make_shared<UIImage>(std::move(image), candidate.scale);
-    cache.emplace(candidate.path, result);
-    return result;
+    return std::make_shared<UIImage>(std::move(image), candidate.scale);
   }
   return nullptr;
 }
@@ -117,7 +112,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::u16string& name) {
   // The image found for a name, while the resource folder and the screen's
   // scale stay as they were: a key pad asks for its pictures by name on
   // every draw pass. A name not found is looked for again next time; a
-  // picture found is kept, as its decoded image is.
+  // picture found is kept decoded.
   struct Found {
     std::string folder;
     CGFloat scale = 0;

@@ -42,11 +42,11 @@ class DrawnPixels {
   void Add(std::string key, std::shared_ptr<const void> owner, cg::CGImageRef pixels) {
     if (!pixels) return;
     const size_t size = cg::CGImageGetWidth(pixels) * cg::CGImageGetHeight(pixels) * 4;
+    if (size > kMaxBytes) return;
     if (bytes_ + size > kMaxBytes) {
       drawn_.clear();
       bytes_ = 0;
     }
-    if (size > kMaxBytes) return;
     bytes_ += size;
     drawn_.insert_or_assign(std::move(key), Drawn{std::move(owner), std::move(pixels)});
   }
