@@ -57,20 +57,7 @@ std::vector<std::u16string> Round(IDispatch* object) {
 sandbox::SettledOrder Settled(int i) {
   char billNo[16];
   std::snprintf(billNo, sizeof(billNo), "0612%06d", i);
-  sandbox::SettledOrder o;
-  o.coNo = sandbox::kMerchant.coNo;
-  o.tradeDate = "20250612";
-  o.processDate = "20250613";
-  o.amount = std::to_string(i) + ".00";
-  o.billNo = billNo;
-  o.status = "0";
-  o.cardType = "03";
-  o.fee = "0.01";
-  o.bankAcceptDate = "20250612";
-  o.bankAcceptTime = "101010";
-  o.merchantPara = "\xb2\xe2\xca\xd4";  // 测试
-  o.bankSerialNo = "SN" + std::to_string(i);
-  return o;
+  return varnel_test::Settled(billNo, "\xb2\xe2\xca\xd4");  // 测试
 }
 
 class ThreadsTest : public StandInTest {

@@ -93,6 +93,9 @@ TEST(CodePageTest, WhatGbkCannotHoldBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToAnsi("a\xf0\x9f\x98\x80"
                        "b"),
             "a?b");
+  // UTF-8 holds it, as a surrogate pair in UTF-16.
+  EXPECT_EQ(FromUtf8("\xf0\x9f\x98\x80"), u"\U0001F600");
+  EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xf0\x9f\x98\x80");
   // Ill-formed UTF-8: one "?" for each broken sequence, the rest kept.
   EXPECT_EQ(Utf8ToAnsi("a\xff\xe6\xb5z"), "a??z");
   EXPECT_EQ(FromUtf8("a\xff\xe6\xb5z"), u"a\ufffd\ufffdz");

@@ -2,7 +2,9 @@
 // around them: the system's ANSI code page, which is GBK (code page 936), and
 // UTF-8, in which the registration store keeps its names. The runtime's
 // entry points to the code page layer, which converts on the calling
-// thread's own converters.
+// thread's own converters. Components convert through these rather than
+// link the layer themselves: its per-thread converters would hold a
+// component loaded until every thread that converted in it had ended.
 #ifndef PLATFORM_COM_CODEPAGE_H_
 #define PLATFORM_COM_CODEPAGE_H_
 
