@@ -219,24 +219,30 @@ std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<Work
   return end;
 }
 
-bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
-                         std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
-  task->SetUi(ui.get());
+bool StartWorkerThread(std::function<void()> work, std::shared_ptr<WorkerEnd> end,
+                       std::thread* thread, std::string* error) {
   try {
-    *thread = std::thread([task, ui, end]() mutable {
-      DownloadThreadProc(task.get());
-      // Whoever waits for the end may then count on nothing of the task
-      // being in use.
-      task.reset();
-      ui.reset();
+    *thread = std::thread([work = std::move(work), end = std::move(end)]() mutable {
+      work();
+      work = nullptr;
       end->Set();
     });
     return true;
   } catch (const std::system_error& e) {
-    task->SetUi(nullptr);
     *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
     return false;
   }
+}
+
+bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
+                         std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
+  task->SetUi(ui.get());
+  if (StartWorkerThread([task, ui] { DownloadThreadProc(task.get()); }, std::move(end), thread,
+                        error)) {
+    return true;
+  }
+  task->SetUi(nullptr);
+  return false;
 }
 
 }  // namespace halvet

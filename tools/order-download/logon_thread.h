@@ -32,8 +32,6 @@ class LogonThread {
   bool Start(std::shared_ptr<LoginForm> form, QObject* context, std::function<void()> done,
              std::string* error);
 
-  bool Running() const { return thread_.joinable(); }
-
   // Waits at most wait for the thread to end. Returns null once it has
   // ended, or the end of a thread still inside a library call, left running
   // on its own and reaching nothing of context any more.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -121,6 +122,12 @@ class WorkerEnd {
 // it uses, and returns end for the caller to wait on further.
 std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<WorkerEnd> end,
                                        std::chrono::milliseconds wait);
+
+// Runs work on a thread of its own, which lets go of work and all it holds
+// before it sets end, so that whoever waits for the end may count on nothing
+// of it being in use. On false, *error says why and no thread runs.
+bool StartWorkerThread(std::function<void()> work, std::shared_ptr<WorkerEnd> end,
+                       std::thread* thread, std::string* error);
 
 // Starts task on a thread of its own, with ui as the task's UI. The thread
 // keeps both until the task has run, so that it may outlive its starter; it
