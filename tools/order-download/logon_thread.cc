@@ -3,8 +3,6 @@
 #include <QMetaObject>
 #include <utility>
 
-#include "download_dlg.h"
-
 namespace halvet {
 
 LogonThread::~LogonThread() { End(kWorkerWait); }

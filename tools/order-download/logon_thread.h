@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "tools/order-download/download_task.h"
 #include "tools/order-download/login_form.h"
+#include "tools/order-download/worker_thread.h"
 
 namespace halvet {
 
