@@ -44,10 +44,6 @@ enum {
   IDC_HELP_BUTTON = 3,
 };
 
-// How long the end of the dialog waits for a stopped worker's library call in
-// flight before the worker is left running.
-constexpr std::chrono::milliseconds kWorkerWait{3000};
-
 class CDownloadDlg : public tools::ResourceDialog {
   Q_OBJECT
 

@@ -3,7 +3,6 @@
 #include <errno.h>
 
 #include <exception>
-#include <system_error>
 
 #include "library_message.h"
 #include "melvane.h"
@@ -198,45 +197,15 @@ int DownloadThreadProc(CDownloadTask* task) {
   return 0;
 }
 
-void WorkerEnd::Set() {
-  std::lock_guard<std::mutex> lock(mu_);
-  ended_ = true;
-  cv_.notify_all();
-}
-
-bool WorkerEnd::WaitFor(std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(mu_);
-  return cv_.wait_for(lock, timeout, [this] { return ended_; });
-}
-
-std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<WorkerEnd> end,
-                                       std::chrono::milliseconds wait) {
-  if (end->WaitFor(wait)) {
-    thread->join();
-    return nullptr;
-  }
-  thread->detach();
-  return end;
-}
-
 bool StartDownloadThread(std::shared_ptr<CDownloadTask> task, std::shared_ptr<TaskUi> ui,
                          std::shared_ptr<WorkerEnd> end, std::thread* thread, std::string* error) {
   task->SetUi(ui.get());
-  try {
-    *thread = std::thread([task, ui, end]() mutable {
-      DownloadThreadProc(task.get());
-      // Whoever waits for the end may then count on nothing of the task
-      // being in use.
-      task.reset();
-      ui.reset();
-      end->Set();
-    });
+  if (StartWorkerThread([task, ui] { DownloadThreadProc(task.get()); }, std::move(end), thread,
+                        error)) {
     return true;
-  } catch (const std::system_error& e) {
-    task->SetUi(nullptr);
-    *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
-    return false;
   }
+  task->SetUi(nullptr);
+  return false;
 }
 
 }  // namespace halvet

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "about_dlg.h"
-#include "download_dlg.h"
 #include "tools/order-download/app_icon.h"
 #include "tools/order-download/texts.h"
+#include "tools/order-download/worker_thread.h"
 
 namespace halvet {
 

@@ -1,11 +1,7 @@
 #include "logon_thread.h"
 
 #include <QMetaObject>
-#include <system_error>
 #include <utility>
-
-#include "download_dlg.h"
-#include "tools/order-download/texts.h"
 
 namespace halvet {
 
@@ -15,20 +11,18 @@ bool LogonThread::Start(std::shared_ptr<LoginForm> form, QObject* context,
                         std::function<void()> done, std::string* error) {
   auto notice = std::make_shared<Notice>();
   auto end = std::make_shared<WorkerEnd>();
-  try {
-    thread_ = std::thread([form, context, done = std::move(done), notice, end]() mutable {
-      form->DoLogin();
-      form.reset();
-      end->Set();
-      // Posted under the lock, so that nothing is posted once End has
-      // given up on the thread.
-      std::lock_guard<std::mutex> lock(notice->mu);
-      if (notice->wanted) QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
-    });
-  } catch (const std::system_error& e) {
-    *error = std::string(texts::kCreateThreadFailed) + ": " + e.code().message();
-    return false;
-  }
+  const bool started = StartWorkerThread(
+      [form = std::move(form), context, done = std::move(done), notice]() mutable {
+        form->DoLogin();
+        // Posted under the lock, so that nothing is posted once End has
+        // given up on the thread.
+        std::lock_guard<std::mutex> lock(notice->mu);
+        if (notice->wanted) {
+          QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+        }
+      },
+      end, &thread_, error);
+  if (!started) return false;
   notice_ = std::move(notice);
   end_ = std::move(end);
   return true;

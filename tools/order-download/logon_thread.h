@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "tools/order-download/download_task.h"
 #include "tools/order-download/login_form.h"
+#include "tools/order-download/worker_thread.h"
 
 namespace halvet {
 
@@ -31,8 +31,6 @@ class LogonThread {
   // time. On false, *error says why and no thread runs.
   bool Start(std::shared_ptr<LoginForm> form, QObject* context, std::function<void()> done,
              std::string* error);
-
-  bool Running() const { return thread_.joinable(); }
 
   // Waits at most wait for the thread to end. Returns null once it has
   // ended, or the end of a thread still inside a library call, left running

@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "check_notice.h"
+#include "tools/common/gbk.h"
 #include "tools/common/gbk_text.h"
 #include "tools/common/sample_notification.h"
 #include "tools/signature-tester/texts.h"
@@ -45,6 +46,6 @@ CBrevonDlg::CBrevonDlg(QWidget* parent)
 
 void CBrevonDlg::OnOK() {
   const std::string message = brevon::CheckNotice(tools::ToGbk(m_editNotice->text()));
-  m_boxes.Exec(this, {tools::FromGbk(message).toStdString(), brevon::texts::kTitle,
-                      tools::BoxButtons::kOk, tools::BoxIcon::kNone});
+  m_boxes.Exec(this, {tools::GbkToUtf8(message), brevon::texts::kTitle, tools::BoxButtons::kOk,
+                      tools::BoxIcon::kNone});
 }

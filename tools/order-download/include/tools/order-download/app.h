@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tools/order-download/box_presenter.h"
-#include "tools/order-download/download_task.h"
+#include "tools/order-download/worker_thread.h"
 
 namespace halvet {
 

@@ -7,15 +7,13 @@
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_TASK_H_
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "tools/order-download/message_box.h"
+#include "tools/order-download/worker_thread.h"
 
 namespace halvet {
 
@@ -100,27 +98,6 @@ class CDownloadTask {
 
 // The thread's entry: runs the task.
 int DownloadThreadProc(CDownloadTask* task);
-
-// The end of a download thread, which any thread can wait for, also once the
-// thread has been left running.
-class WorkerEnd {
- public:
-  // The thread has let go of its task and its UI.
-  void Set();
-  // True once Set has run; waits at most timeout for it.
-  bool WaitFor(std::chrono::milliseconds timeout);
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool ended_ = false;
-};
-
-// Joins thread when end comes within wait and returns null; otherwise leaves
-// the thread running, stuck in a call that may never return and keeping what
-// it uses, and returns end for the caller to wait on further.
-std::shared_ptr<WorkerEnd> JoinOrLeave(std::thread* thread, std::shared_ptr<WorkerEnd> end,
-                                       std::chrono::milliseconds wait);
 
 // Starts task on a thread of its own, with ui as the task's UI. The thread
 // keeps both until the task has run, so that it may outlive its starter; it
