@@ -14,6 +14,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace com {
 
 namespace {
@@ -166,22 +168,14 @@ bool ParseLine(std::string_view line, RegistryKey* root, RegistryKey** current) 
   return true;
 }
 
-// Closes a descriptor, releasing the lock held on it.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // Reads the store file at path into root, a line at a time. Only a regular
 // file is opened, without blocking, and no more of it is read than a store
 // may hold.
 HRESULT ReadFile(const std::string& path, RegistryKey* root) {
-  const Descriptor in{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (in.fd < 0) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
+  const files::UniqueFd in(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (in.get() < 0) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
   struct stat st;
-  if (fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<uintmax_t>(st.st_size) > kMaxStoreSize) {
     return REGDB_E_READREGDB;
   }
@@ -190,7 +184,7 @@ HRESULT ReadFile(const std::string& path, RegistryKey* root) {
   size_t total = 0;
   char buffer[1 << 16];
   while (true) {
-    const ssize_t n = read(in.fd, buffer, sizeof buffer);
+    const ssize_t n = read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return REGDB_E_READREGDB;
     if (n == 0) break;
@@ -208,38 +202,6 @@ HRESULT ReadFile(const std::string& path, RegistryKey* root) {
     }
   }
   return ParseLine(line, root, &current) ? S_OK : REGDB_E_READREGDB;
-}
-
-// Follows the store's path through symbolic links to the file itself, which
-// is where the store is locked and replaced, leaving the links as they are.
-// REGDB_E_READREGDB when that is no regular file, as nothing is made beside
-// what is no store; REGDB_E_WRITEREGDB when the links cannot be followed.
-HRESULT FollowLinks(std::string* path) {
-  constexpr int kMaxLinks = 40;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat st;
-    if (lstat(path->c_str(), &st) != 0) {
-      return errno == ENOENT ? S_OK : REGDB_E_WRITEREGDB;  // a store yet to be made
-    }
-    if (S_ISREG(st.st_mode)) return S_OK;
-    if (!S_ISLNK(st.st_mode)) return REGDB_E_READREGDB;
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(*path, error);
-    if (error) return REGDB_E_WRITEREGDB;
-    *path = (std::filesystem::path(*path).parent_path() / target).string();
-  }
-  return REGDB_E_WRITEREGDB;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -362,39 +324,25 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     std::string path = Location();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    HRESULT hr = FollowLinks(&path);
-    if (FAILED(hr)) return hr;
-    const Descriptor lock{open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
-    if (lock.fd < 0) return REGDB_E_WRITEREGDB;
-    while (flock(lock.fd, LOCK_EX) != 0) {
+    // The store is locked and replaced where its links lead, leaving them as
+    // they are; nothing is made beside what is no store.
+    if (!files::FollowLinks(&path)) return REGDB_E_WRITEREGDB;
+    struct stat st;
+    const bool exists = lstat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return REGDB_E_WRITEREGDB;
+    if (exists && !S_ISREG(st.st_mode)) return REGDB_E_READREGDB;
+    const files::UniqueFd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (lock.get() < 0) return REGDB_E_WRITEREGDB;
+    while (flock(lock.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return REGDB_E_WRITEREGDB;
     }
     RegistryKey root;
-    hr = ReadFile(path, &root);
+    HRESULT hr = ReadFile(path, &root);
     if (FAILED(hr)) return hr;
-    struct stat old;
-    const bool existed = stat(path.c_str(), &old) == 0;
     hr = change(root);
     if (FAILED(hr)) return hr;
     std::string text = "# The registration store of the component runtime.\n";
-    if (!Write(root, &text)) return REGDB_E_WRITEREGDB;
-    const std::string temporary = path + ".new";
-    {
-      // Made afresh, so that whatever a crash or someone else left under the
-      // name (a FIFO, a link) is never opened.
-      unlink(temporary.c_str());
-      const Descriptor out{
-          open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-      if (out.fd < 0 || (existed && fchmod(out.fd, old.st_mode & 07777) != 0) ||
-          !WriteAll(out.fd, text) || fsync(out.fd) != 0) {
-        unlink(temporary.c_str());
-        return REGDB_E_WRITEREGDB;
-      }
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-      unlink(temporary.c_str());
-      return REGDB_E_WRITEREGDB;
-    }
+    if (!Write(root, &text) || !files::ReplaceFile(path, text, 0644)) return REGDB_E_WRITEREGDB;
     return hr;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;

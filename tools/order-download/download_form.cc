@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "input_checks.h"
+#include "platform/files/files.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {
@@ -21,76 +20,12 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Closes a file descriptor when it goes.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() { close(fd_); }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
- private:
-  int fd_;
-};
-
-// Symbolic links followed at most, as the system does.
-constexpr int kMaxLinks = 40;
-
-// The file that path names once its symbolic links are followed; it need not
-// exist. False for a loop of links or one that cannot be read.
-bool FollowLinks(const std::string& path, std::string* target) {
-  std::filesystem::path file = path;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    std::error_code error;
-    const std::filesystem::path to = std::filesystem::read_symlink(file, error);
-    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
-      *target = file.string();  // no link, or nothing there yet
-      return true;
-    }
-    if (error) return false;
-    file = to.is_absolute() ? to : file.parent_path() / to;
-  }
-  return false;
+// Replaces the configuration file, through its links, with "DataRoot=" and
+// dir, no line end.
+bool WriteConfig(const std::string& dir) {
+  std::string path = kConfigFile;
+  return files::FollowLinks(&path) && files::ReplaceFile(path, "DataRoot=" + dir, 0666);
 }
-
-// Writes all of text to fd.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Replaces the file at path, through its links, with text: written to a new
-// file beside it and renamed over it, so that a failed write leaves the old
-// content whole, and with the old file's mode. Only a regular file is
-// replaced, and nothing is opened but the new file, so nothing can block.
-bool ReplaceFile(const std::string& path, std::string_view text) {
-  std::string target;
-  if (!FollowLinks(path, &target)) return false;
-  struct stat old;
-  const bool exists = lstat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && !S_ISREG(old.st_mode)) return false;
-  // What a rewrite cut short left goes first, so that the new file is made
-  // afresh and cannot be anything but a regular file.
-  const std::string temporary = target + ".new";
-  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool written =
-      WriteAll(fd, text) && (!exists || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
-}
-
-// Replaces the configuration file with "DataRoot=" and dir, no line end.
-bool WriteConfig(const std::string& dir) { return ReplaceFile(kConfigFile, "DataRoot=" + dir); }
 
 // The first non-empty line of the regular file at path, its line end and a
 // carriage return before it dropped, read within kMaxConfigBytes; or an empty
@@ -99,9 +34,9 @@ bool WriteConfig(const std::string& dir) { return ReplaceFile(kConfigFile, "Data
 // does not end within the bound.
 bool ReadFirstLine(const char* path, std::string* line) {
   // Opened without waiting, so that a FIFO cannot block; fstat then refuses it.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const files::UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = file.get();
   if (fd < 0) return false;
-  const UniqueFd closer(fd);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string text;

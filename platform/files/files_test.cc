@@ -1,0 +1,113 @@
+#include "platform/files/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/files-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(FilesTest, FollowLinksEndsWhereTheLinksLead) {
+  fs::create_directory(dir_ / "real");
+  fs::create_symlink(Path("real/file"), dir_ / "absolute");
+  fs::create_symlink("real/file", dir_ / "relative");
+  fs::create_symlink("relative", dir_ / "chained");
+  fs::create_symlink("loop", dir_ / "loop");
+  const struct {
+    const char* name;
+    bool followed;
+    std::string end;
+  } kCases[] = {
+      {"plain", true, Path("plain")},
+      {"absolute", true, Path("real/file")},
+      {"relative", true, Path("real/file")},
+      {"chained", true, Path("real/file")},
+      {"loop", false, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Path(c.name);
+    ASSERT_EQ(FollowLinks(&path), c.followed);
+    if (c.followed) {
+      EXPECT_EQ(fs::path(path).lexically_normal(), fs::path(c.end));
+    }
+  }
+}
+
+TEST_F(FilesTest, ReplaceKeepsTheModeOrGivesTheNewOne) {
+  const std::string kept = Path("kept");
+  std::ofstream(kept) << "old";
+  ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+  ASSERT_TRUE(ReplaceFile(kept, "new", 0644));
+  EXPECT_EQ(Read(kept), "new");
+  struct stat st;
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  const mode_t mask = umask(0);
+  const std::string made = Path("made");
+  const bool replaced = ReplaceFile(made, "text", 0640);
+  umask(mask);
+  ASSERT_TRUE(replaced);
+  ASSERT_EQ(stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(made + ".new")));
+}
+
+TEST_F(FilesTest, OnlyARegularFileIsReplaced) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(Path("target"), dir_ / "link");
+  for (const char* name : {"fifo", "folder", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ReplaceFile(Path(name), "text", 0644));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path(name) + ".new")));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "target"));
+}
+
+// A FIFO or a link left under the new file's name is replaced, not opened:
+// the FIFO has a reader, so a fault shows as a failure instead of a hang.
+TEST_F(FilesTest, WhatLiesUnderTheNewNameIsNeverOpened) {
+  const std::string file = Path("file");
+  const std::string elsewhere = Path("elsewhere");
+  std::ofstream(elsewhere) << "untouched";
+  ASSERT_EQ(mkfifo((file + ".new").c_str(), 0644), 0);
+  const UniqueFd reader(open((file + ".new").c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_GE(reader.get(), 0);
+  EXPECT_TRUE(ReplaceFile(file, "first", 0644));
+  EXPECT_EQ(Read(file), "first");
+  fs::create_symlink(elsewhere, file + ".new");
+  EXPECT_TRUE(ReplaceFile(file, "second", 0644));
+  EXPECT_EQ(Read(file), "second");
+  EXPECT_EQ(Read(elsewhere), "untouched");
+}
+
+}  // namespace
+}  // namespace files
