@@ -18,7 +18,7 @@ namespace {
 
 using sandbox::kMerchant;
 
-// 会员充值 and 客户退货 in GBK.
+// 客户退货 in GBK.
 constexpr char kDescGbk[] = "\xbf\xcd\xbb\xa7\xcd\xcb\xbb\xf5";
 
 // An argument: a text, in GBK as the library takes it, or a number.
