@@ -1,0 +1,330 @@
+// The order download tool's paged download of settled orders by transaction
+// date, as the tool runs it: CDownloadTask fetches the pages of 400 records
+// from the stand-in payment server over TLS, keeps them until the last one
+// has come and then writes the data file and the summary file. Each download
+// runs in a client process of its own, logged on before the measuring
+// starts; the figure is the growth of the client's resident memory at its
+// peak over the size of the pages (the records as the server sends them).
+// Not a test; prints its figures and exits.
+//
+//   halvet_download_bench [--records N] [--rounds R] [--dir D]
+#include <malloc.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "melvane.h"
+#include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/pki.h"
+#include "sandbox/testing/server_fixture.h"
+#include "tools/order-download/download_files.h"
+#include "tools/order-download/download_form.h"
+#include "tools/order-download/download_task.h"
+
+namespace {
+
+using sandbox::kMerchant;
+
+constexpr char kBegin[] = "20261101";
+constexpr char kEnd[] = "20261130";
+// The most the peak may be over the pages' size.
+constexpr double kGoal = 1.1;
+// Fields of a settled order by transaction date, as the server sends them.
+constexpr int kFields = 9;
+
+constexpr char kUsage[] =
+    "usage: halvet_download_bench [--records N] [--rounds R] [--dir D]\n"
+    "\n"
+    "Runs the order download tool's paged download of N settled orders by\n"
+    "transaction date from the stand-in payment server over TLS, each round\n"
+    "in a client process of its own, and prints the client's peak memory over\n"
+    "the size of the pages, beside the goal.\n"
+    "\n"
+    "  --records N  settled orders the server holds and the download fetches\n"
+    "               (default 1000000)\n"
+    "  --rounds R   downloads, each in a fresh client process (default 3)\n"
+    "  --dir D      where the data and summary files go (default /dev/shm,\n"
+    "               else /tmp)\n"
+    "  --help       prints this and exits\n";
+
+sandbox::SettledOrder Order(int i) {
+  static const char* const kCards[] = {"02", "03", "04"};
+  char bill[16], time[16], date[16];
+  std::snprintf(bill, sizeof(bill), "%010d", i);
+  std::snprintf(time, sizeof(time), "%02d%02d%02d", 8 + i % 12, i % 60, (i / 60) % 60);
+  std::snprintf(date, sizeof(date), "202611%02d", 1 + i % 28);
+  const std::string cents = std::to_string(10 + i % 90);
+  return {kMerchant.coNo,
+          date,
+          "20261201",
+          std::to_string(1 + i % 5000) + "." + cents,
+          bill,
+          std::to_string(i % 4),
+          kCards[i % 3],
+          "0." + cents,
+          date,
+          time,
+          "",
+          ""};
+}
+
+// The bytes of the pages of all records: each field ended by a line feed.
+long PagesSize(int records) {
+  long size = 0;
+  for (int i = 0; i < records; ++i) {
+    const sandbox::SettledOrder o = Order(i);
+    size += static_cast<long>(o.tradeDate.size() + o.processDate.size() + o.amount.size() +
+                              o.billNo.size() + o.status.size() + o.cardType.size() +
+                              o.fee.size() + o.bankAcceptDate.size() + o.bankAcceptTime.size()) +
+            kFields;
+  }
+  return size;
+}
+
+// The server's side: starts with the records, writes its port to out and
+// serves until its parent closes in.
+[[noreturn]] void Serve(const sandbox::TestCa& ca, int records, int out, int in) {
+  try {
+    const sandbox::Credentials creds = ca.Issue("127.0.0.1");
+    sandbox::PaymentServer server(creds.cert.get(), creds.key.get());
+    server.AddMerchant(kMerchant);
+    for (int i = 0; i < records; ++i) server.AddSettled(Order(i));
+    const std::string port = std::to_string(server.Start("127.0.0.1")) + "\n";
+    if (write(out, port.data(), port.size()) != static_cast<ssize_t>(port.size())) _exit(1);
+    char byte;
+    while (read(in, &byte, 1) > 0) {
+    }
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "server: %s\n", e.what());
+    _exit(1);
+  }
+  _exit(0);
+}
+
+// A field of /proc/self/status in bytes: VmRSS, resident memory now, or
+// VmHWM, the most since the peak was last reset.
+long StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string name = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size())) * 1024;
+  }
+  return 0;
+}
+
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+// The kernel counts a process's memory per processor and adds the counts up
+// only now and then, so that what it reports may lag by some megabytes on a
+// machine of many processors. On one processor it lags by a few pages only.
+void PinToOneProcessor() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+    return;
+  }
+}
+
+// What one download in one client process measured.
+struct Figures {
+  double wall = 0;
+  long before = 0;    // resident memory when the download starts
+  long peak = 0;      // growth of resident memory at the download's peak
+  long dataSize = 0;  // the data file's bytes
+};
+
+// One download in the calling (client) process: the logon, then the
+// download, which alone is measured.
+Figures Download(int port, const std::string& caFile, const std::string& dir) {
+  PinToOneProcessor();
+  setenv("SSL_CERT_FILE", caFile.c_str(), 1);
+  setenv("NO_PROXY", "127.0.0.0/8", 1);
+  if (SetOptions("127.0.0.1", std::to_string(port).c_str(), "") != 0 ||
+      LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()) != 0) {
+    throw std::runtime_error(std::string("logon: ") + GetLastErr(4));
+  }
+  Figures f;
+  halvet::CDownloadTask task(halvet::kSettledByTradeDate, false);
+  task.m_strDir = dir;
+  task.SetBeginDate(kBegin);
+  task.SetEndDate(kEnd);
+  // Memory freed during the logon goes back to the system first, so that
+  // the growth counts all that the download takes.
+  malloc_trim(0);
+  ResetPeakMemory();
+  const long before = StatusBytes("VmRSS");
+  const auto start = std::chrono::steady_clock::now();
+  if (!task.Run()) throw std::runtime_error(task.m_strError);
+  f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  f.before = before;
+  f.peak = StatusBytes("VmHWM") - before;
+  const halvet::DownloadFileNames names =
+      halvet::FileNames(halvet::kSettledByTradeDate, dir, kBegin, kEnd, "", "");
+  f.dataSize = static_cast<long>(std::filesystem::file_size(names.data));
+  std::filesystem::remove(names.data);
+  std::filesystem::remove(names.summary);
+  Logout();
+  return f;
+}
+
+// Runs one download in a client process of its own.
+Figures InClientProcess(int port, const std::string& caFile, const std::string& dir) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    try {
+      const Figures f = Download(port, caFile, dir);
+      if (write(pipeFds[1], &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(1);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "client: %s\n", e.what());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  Figures f;
+  const bool got = read(pipeFds[0], &f, sizeof(f)) == static_cast<ssize_t>(sizeof(f));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("a download failed");
+  }
+  return f;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double MiB(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
+// A whole number of at least 1 from text, or 0 when it is none.
+int WholeNumber(const char* text) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return *text != '\0' && *end == '\0' && n >= 1 && n <= 100000000 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int records = 1000000;
+  int rounds = 3;
+  std::string where = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    const bool takesValue = option == "--records" || option == "--rounds" || option == "--dir";
+    if (!takesValue) {
+      std::fprintf(stderr, "halvet_download_bench: unknown option %s (--help lists the options)\n",
+                   option.c_str());
+      return 2;
+    }
+    if (i + 1 == argc) {
+      std::fprintf(stderr, "halvet_download_bench: %s needs a value\n", option.c_str());
+      return 2;
+    }
+    const char* value = argv[++i];
+    if (option == "--dir") {
+      where = value;
+      continue;
+    }
+    const int n = WholeNumber(value);
+    if (n == 0) {
+      std::fprintf(stderr, "halvet_download_bench: %s takes a whole number of at least 1, not %s\n",
+                   option.c_str(), value);
+      return 2;
+    }
+    (option == "--records" ? records : rounds) = n;
+  }
+
+  // The server answers a client that has gone; a closed socket must not end it.
+  signal(SIGPIPE, SIG_IGN);
+  try {
+    const sandbox::TestCa ca;
+    std::string dir = where + "/download-bench-XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + where);
+    const std::string caFile = dir + "/ca.pem";
+    ca.WriteCert(caFile);
+
+    int toParent[2], toServer[2];
+    if (pipe(toParent) != 0 || pipe(toServer) != 0) throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    const pid_t server = fork();
+    if (server == 0) {
+      close(toParent[0]);
+      close(toServer[1]);
+      Serve(ca, records, toParent[1], toServer[0]);
+    }
+    close(toParent[1]);
+    close(toServer[0]);
+    char portText[16] = {};
+    if (read(toParent[0], portText, sizeof(portText) - 1) <= 0) {
+      throw std::runtime_error("the server did not start");
+    }
+    const int port = std::atoi(portText);
+    const long pages = PagesSize(records);
+
+    std::printf(
+        "Paged download of %d settled orders (pages of %d) by the order download tool's\n"
+        "task from the stand-in payment server over TLS; %d rounds, each in a client\n"
+        "process of its own. Pages: %.1f MiB.\n",
+        records, halvet::kPageSize, rounds, MiB(pages));
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+      const Figures f = InClientProcess(port, caFile, dir);
+      // A data line is the record's fields with a comma for each line feed
+      // but the last, which becomes "\r\n".
+      if (f.dataSize != pages + records) {
+        throw std::runtime_error("the data file holds " + std::to_string(f.dataSize) +
+                                 " bytes, not " + std::to_string(pages + records));
+      }
+      const double ratio = static_cast<double>(f.peak) / static_cast<double>(pages);
+      ratios.push_back(ratio);
+      std::printf("  round %d: %7.3f s, resident at the start %5.1f MiB, growth at the peak "
+                  "%6.1f MiB, %.3f x the pages\n",
+                  round + 1, f.wall, MiB(f.before), MiB(f.peak), ratio);
+      std::fflush(stdout);
+    }
+    std::printf("peak over the pages, median of the rounds: %.3f (goal: at most %.1f)\n",
+                Median(ratios), kGoal);
+
+    close(toServer[1]);
+    waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "halvet_download_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
