@@ -87,8 +87,8 @@ long PagesSize(int records) {
   for (int i = 0; i < records; ++i) {
     const sandbox::SettledOrder o = Order(i);
     size += static_cast<long>(o.tradeDate.size() + o.processDate.size() + o.amount.size() +
-                              o.billNo.size() + o.status.size() + o.cardType.size() +
-                              o.fee.size() + o.bankAcceptDate.size() + o.bankAcceptTime.size()) +
+                              o.billNo.size() + o.status.size() + o.cardType.size() + o.fee.size() +
+                              o.bankAcceptDate.size() + o.bankAcceptTime.size()) +
             kFields;
   }
   return size;
@@ -273,7 +273,8 @@ int main(int argc, char** argv) {
   try {
     const sandbox::TestCa ca;
     std::string dir = where + "/download-bench-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + where);
+    if (mkdtemp(dir.data()) == nullptr)
+      throw std::runtime_error("cannot make a folder in " + where);
     const std::string caFile = dir + "/ca.pem";
     ca.WriteCert(caFile);
 
@@ -311,9 +312,10 @@ int main(int argc, char** argv) {
       }
       const double ratio = static_cast<double>(f.peak) / static_cast<double>(pages);
       ratios.push_back(ratio);
-      std::printf("  round %d: %7.3f s, resident at the start %5.1f MiB, growth at the peak "
-                  "%6.1f MiB, %.3f x the pages\n",
-                  round + 1, f.wall, MiB(f.before), MiB(f.peak), ratio);
+      std::printf(
+          "  round %d: %7.3f s, resident at the start %5.1f MiB, growth at the peak "
+          "%6.1f MiB, %.3f x the pages\n",
+          round + 1, f.wall, MiB(f.before), MiB(f.peak), ratio);
       std::fflush(stdout);
     }
     std::printf("peak over the pages, median of the rounds: %.3f (goal: at most %.1f)\n",

@@ -1,9 +1,10 @@
 // The download tool's writers on 1,000,000 records each (settled orders by
 // transaction date and by settlement date, unsettled orders, refunds), side
 // by side with plain hand-written references that split and format the same
-// records into the same two files. Rounds alternate which of the two goes
-// first; the files of both are checked byte for byte after every round,
-// outside the timing.
+// records into the same two files; the settled-order writer takes its text
+// as the pages of 400 records that a paged download brings. Rounds alternate
+// which of the two goes first; the files of both are checked byte for byte
+// after every round, outside the timing.
 //
 //   halvet_writer_bench [--dir D] [--records N] [--rounds R] [--kind K]
 //                       [--only writer|reference|text]
@@ -30,6 +31,7 @@
 
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
+#include "tools/order-download/download_task.h"
 #include "tools/order-download/texts.h"
 
 namespace {
@@ -98,8 +100,26 @@ std::string RefundText(int records) {
   return text;
 }
 
-// The products: the worker's steps for each kind of download.
-bool RunWriter(int kind, bool keepSerial, const std::string& text, const std::string& data,
+// The text cut into the pages of a paged download, where a page of
+// records of fieldsPerRecord fields ends.
+std::vector<std::string_view> Pages(const std::string& text, int fieldsPerRecord) {
+  std::vector<std::string_view> pages;
+  const size_t fieldsPerPage = static_cast<size_t>(fieldsPerRecord) * halvet::kPageSize;
+  size_t start = 0, fields = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && ++fields % fieldsPerPage == 0) {
+      pages.emplace_back(text.data() + start, at + 1 - start);
+      start = at + 1;
+    }
+  }
+  if (start < text.size()) pages.emplace_back(text.data() + start, text.size() - start);
+  return pages;
+}
+
+// The products: the worker's steps for each kind of download; the settled
+// kinds take the text as its pages.
+bool RunWriter(int kind, bool keepSerial, const std::string& text,
+               const std::vector<std::string_view>& pages, const std::string& data,
                const std::string& summary) {
   halvet::OutputFile d, s;
   std::string error;
@@ -112,7 +132,7 @@ bool RunWriter(int kind, bool keepSerial, const std::string& text, const std::st
   switch (kind) {
     case halvet::kSettledByTradeDate:
     case halvet::kSettledBySettleDate:
-      ok = halvet::WriteSettledRecords(d, s, text, &error, keepSerial,
+      ok = halvet::WriteSettledRecords(d, s, pages, &error, keepSerial,
                                        kind == halvet::kSettledBySettleDate);
       break;
     case halvet::kUnsettled:
@@ -361,23 +381,25 @@ struct Kind {
   const char* title;
   int kind;
   bool keepSerial;
+  int pageFields;  // fields a record of a paged kind, else 0
   std::string (*text)(int records);
   bool (*reference)(const std::string& text, const std::string& data, const std::string& summary);
 };
 
 const Kind kKinds[] = {
     {"trade-date", "settled orders by transaction date, serial number kept",
-     halvet::kSettledByTradeDate, true, [](int n) { return SettledText(n, false); },
+     halvet::kSettledByTradeDate, true, 10, [](int n) { return SettledText(n, false); },
      [](const std::string& t, const std::string& d, const std::string& s) {
        return SettledReference(false, true, t, d, s);
      }},
-    {"settle-date", "settled orders by settlement date", halvet::kSettledBySettleDate, false,
+    {"settle-date", "settled orders by settlement date", halvet::kSettledBySettleDate, false, 8,
      [](int n) { return SettledText(n, true); },
      [](const std::string& t, const std::string& d, const std::string& s) {
        return SettledReference(true, false, t, d, s);
      }},
-    {"unsettled", "unsettled orders", halvet::kUnsettled, false, UnsettledText, UnsettledReference},
-    {"refunds", "refund records", halvet::kRefunds, false, RefundText, RefundReference},
+    {"unsettled", "unsettled orders", halvet::kUnsettled, false, 0, UnsettledText,
+     UnsettledReference},
+    {"refunds", "refund records", halvet::kRefunds, false, 0, RefundText, RefundReference},
 };
 
 std::string Slurp(const std::string& path) {
@@ -400,7 +422,9 @@ bool Compare(const Kind& k, const std::string& dir, const std::string& where, in
   const std::string data = dir + "/data.txt", summary = dir + "/summary.txt";
   const std::string refData = dir + "/ref-data.txt", refSummary = dir + "/ref-summary.txt";
   const std::string text = k.text(records);
-  const auto writer = [&] { return RunWriter(k.kind, k.keepSerial, text, data, summary); };
+  const std::vector<std::string_view> pages =
+      k.pageFields > 0 ? Pages(text, k.pageFields) : std::vector<std::string_view>();
+  const auto writer = [&] { return RunWriter(k.kind, k.keepSerial, text, pages, data, summary); };
   const auto reference = [&] { return k.reference(text, refData, refSummary); };
   auto timed = [](auto run) {
     const Clock::time_point start = Clock::now();
@@ -489,7 +513,9 @@ int main(int argc, char** argv) {
     const Kind& k = *kinds[0];
     const std::string text = k.text(records);
     if (only == "writer") {
-      ok = RunWriter(k.kind, k.keepSerial, text, dir + "/data.txt", dir + "/summary.txt");
+      const std::vector<std::string_view> pages =
+          k.pageFields > 0 ? Pages(text, k.pageFields) : std::vector<std::string_view>();
+      ok = RunWriter(k.kind, k.keepSerial, text, pages, dir + "/data.txt", dir + "/summary.txt");
     } else if (only == "reference") {
       ok = k.reference(text, dir + "/data.txt", dir + "/summary.txt");
     }

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
@@ -77,6 +78,131 @@ bool Guarded(OutputFile& data, OutputFile& summary, std::string* error, Body bod
   }
   return false;
 }
+
+// The settled-order writer over the pages in order. The pages are read where
+// they lie; only a record that one page leaves unfinished is gathered, from
+// its start to the line feed in a later page that finishes it, and written
+// from there, so that the files are those of the pages joined.
+class SettledRecords {
+ public:
+  SettledRecords(OutputFile& data, bool keepSerial, bool bySettleDate)
+      : data_(data), keepSerial_(keepSerial), bySettleDate_(bySettleDate) {}
+
+  // Writes the records that end in page, the one left unfinished before it
+  // first, and keeps the start of a record that page leaves unfinished.
+  void AddPage(std::string_view page) {
+    if (!unfinished_.empty()) {
+      // The unfinished record ends with the page's first line feeds that it
+      // still lacks; a page without enough of them is all part of it.
+      size_t at = 0;
+      while (unfinishedEnded_ < FieldsPerRecord()) {
+        const void* lf = std::memchr(page.data() + at, '\n', page.size() - at);
+        if (lf == nullptr) {
+          unfinished_.append(page);
+          return;
+        }
+        at = static_cast<size_t>(static_cast<const char*>(lf) - page.data()) + 1;
+        ++unfinishedEnded_;
+      }
+      unfinished_.append(page.substr(0, at));
+      Write<false>(unfinished_);
+      page.remove_prefix(at);
+    }
+    const std::string_view rest = page.substr(Write<false>(page));
+    unfinished_.assign(rest);
+    unfinishedEnded_ = static_cast<int>(std::count(rest.begin(), rest.end(), '\n'));
+  }
+
+  // Writes what the last page left unfinished as it is, closes the data file
+  // and writes the summary lines.
+  void Finish(OutputFile& summary) {
+    Write<true>(unfinished_);
+    data_.Close();
+    const Totals& t = totals_;
+    summary.Write(CFormat(texts::kFullySettled, t.count[0], t.sum[0]));
+    summary.Write(CFormat(texts::kPartlySettled, t.count[2], t.sum[2]));
+    summary.Write(CFormat(texts::kSettledTotal, t.count[0] + t.count[2], t.sum[0] + t.sum[2]));
+    summary.Write(CFormat(texts::kCancelled, t.count[1], t.sum[1]));
+    summary.Write(CFormat(texts::kRefunded, t.count[3], t.sum[3]));
+    summary.Write(CFormat(texts::kFeeTotal, t.fees));
+    summary.Write(CFormat(texts::kRecordCount, t.records));
+  }
+
+ private:
+  // Worked out where it is used, so that the compiler sees it is 8 to 10.
+  int FieldsPerRecord() const { return (bySettleDate_ ? 8 : 9) + (keepSerial_ ? 1 : 0); }
+
+  // Writes the records of text. Unless text is the last, a record that it
+  // does not finish is left unwritten; returns where that record starts, or
+  // the text's size.
+  template <bool kLast>
+  size_t Write(std::string_view text) {
+    // Members in locals while the records go by: across the calls between
+    // them the compiler would load and store each member again.
+    OutputFile& data = data_;
+    const int fieldsPerRecord = FieldsPerRecord();
+    Totals t = totals_;
+    size_t unfinished = text.size();
+    FieldCursor cursor(text);
+    // Outside the loop, so that a record does not pay for clearing it.
+    std::string_view field[10];
+    // A record at a time: its fields are found, the three that count are
+    // read, and the record is copied with its line feeds turned into commas.
+    // The last field may lack its line feed; a record cut short by the end
+    // of the last text ends with a comma.
+    while (!cursor.AtEnd()) {
+      int fields = 0;
+      while (fields < fieldsPerRecord && !cursor.AtEnd()) field[fields++] = cursor.ReadField();
+      // Only the end of the text can leave a record unfinished: short of
+      // fields, or with its last field not yet ended.
+      if (!kLast && cursor.AtEnd() && (fields < fieldsPerRecord || text.back() != '\n')) {
+        unfinished = static_cast<size_t>(field[0].data() - text.data());
+        break;
+      }
+      const double amount = fields > 2 ? ReadNumber(field[2]) : 0;
+      if (fields > 4) {
+        const char s = field[4].empty() ? '\0' : field[4][0];
+        if (s >= '0' && s <= '3') {
+          const int group = s - '0';
+          ++t.count[group];
+          t.sum[group] += amount;
+          t.sign = group == 3 ? -1 : 1;
+        }
+      }
+      if (fields > 6) t.fees += ReadNumber(field[6]) * t.sign;
+      data.WriteJoined(field, static_cast<size_t>(fields), ',');
+      if (fields == fieldsPerRecord) {
+        data.Write("\r\n");
+        ++t.records;
+      } else {
+        data.Write(',');
+      }
+    }
+    totals_ = t;
+    return unfinished;
+  }
+
+  // Counts and sums by status '0' settled, '1' cancelled, '2' partly
+  // settled, '3' refunded.
+  struct Totals {
+    int count[4] = {0, 0, 0, 0};
+    double sum[4] = {0, 0, 0, 0};
+    double fees = 0;
+    int records = 0;
+    // The sign belongs to the writer: a record of another status keeps the
+    // sign of the record before it.
+    int sign = 1;
+  };
+
+  OutputFile& data_;
+  const bool keepSerial_;
+  const bool bySettleDate_;
+  Totals totals_;
+  // The bytes of a record that the pages so far leave unfinished, and how
+  // many of its fields a line feed has ended.
+  std::string unfinished_;
+  int unfinishedEnded_ = 0;
+};
 
 }  // namespace
 
@@ -222,56 +348,13 @@ bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_vi
   });
 }
 
-bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
-                         std::string* error, bool keepSerial, bool bySettleDate) {
+bool WriteSettledRecords(OutputFile& data, OutputFile& summary,
+                         const std::vector<std::string_view>& pages, std::string* error,
+                         bool keepSerial, bool bySettleDate) {
   return Guarded(data, summary, error, [&] {
-    const int fieldsPerRecord = (bySettleDate ? 8 : 9) + (keepSerial ? 1 : 0);
-    // Counts and sums by status '0' settled, '1' cancelled, '2' partly
-    // settled, '3' refunded.
-    int count[4] = {0, 0, 0, 0};
-    double sum[4] = {0, 0, 0, 0};
-    double fees = 0;
-    int records = 0;
-    // The sign belongs to the writer: a record of another status keeps the
-    // sign of the record before it.
-    int sign = 1;
-    FieldCursor cursor(text);
-    // Outside the loop, so that a record does not pay for clearing it.
-    std::string_view field[10];
-    // A record at a time: its fields are found, the three that count are
-    // read, and the record is copied with its line feeds turned into commas.
-    // The last field may lack its line feed; a record cut short by the end
-    // of the text ends with a comma.
-    while (!cursor.AtEnd()) {
-      int fields = 0;
-      while (fields < fieldsPerRecord && !cursor.AtEnd()) field[fields++] = cursor.ReadField();
-      const double amount = fields > 2 ? ReadNumber(field[2]) : 0;
-      if (fields > 4) {
-        const char s = field[4].empty() ? '\0' : field[4][0];
-        if (s >= '0' && s <= '3') {
-          const int group = s - '0';
-          ++count[group];
-          sum[group] += amount;
-          sign = group == 3 ? -1 : 1;
-        }
-      }
-      if (fields > 6) fees += ReadNumber(field[6]) * sign;
-      data.WriteJoined(field, static_cast<size_t>(fields), ',');
-      if (fields == fieldsPerRecord) {
-        data.Write("\r\n");
-        ++records;
-      } else {
-        data.Write(',');
-      }
-    }
-    data.Close();
-    summary.Write(CFormat(texts::kFullySettled, count[0], sum[0]));
-    summary.Write(CFormat(texts::kPartlySettled, count[2], sum[2]));
-    summary.Write(CFormat(texts::kSettledTotal, count[0] + count[2], sum[0] + sum[2]));
-    summary.Write(CFormat(texts::kCancelled, count[1], sum[1]));
-    summary.Write(CFormat(texts::kRefunded, count[3], sum[3]));
-    summary.Write(CFormat(texts::kFeeTotal, fees));
-    summary.Write(CFormat(texts::kRecordCount, records));
+    SettledRecords records(data, keepSerial, bySettleDate);
+    for (const std::string_view page : pages) records.AddPage(page);
+    records.Finish(summary);
   });
 }
 

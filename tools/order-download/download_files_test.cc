@@ -184,7 +184,7 @@ TEST_F(WriterTest, SettledRecords) {
     const SettledCase& c = cases[i];
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
-      return WriteSettledRecords(d, s, c.text, e, c.keepSerial, c.bySettleDate);
+      return WriteSettledRecords(d, s, {c.text}, e, c.keepSerial, c.bySettleDate);
     }));
     EXPECT_EQ(data_, c.data);
     EXPECT_EQ(summary_, G(summaries[i]));
@@ -201,7 +201,7 @@ TEST_F(WriterTest, SettledRecordsAcrossTheFilesBuffer) {
     data += "20040102,20040103," + amount + ",9000000001,0,03,0.01," + tail + "\r\n";
   }
   EXPECT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
-    return WriteSettledRecords(d, s, text, e, false, true);
+    return WriteSettledRecords(d, s, {text}, e, false, true);
   }));
   EXPECT_EQ(data_, data);
   // 0.50 + 1.50 + ... + 3999.50
@@ -344,6 +344,47 @@ RuleFiles RefundsByTheRules(const std::string& text) {
   return files;
 }
 
+RuleFiles SettledByTheRules(const std::string& text, int fieldsPerRecord) {
+  RuleFiles files;
+  int count[4] = {0, 0, 0, 0};
+  double sum[4] = {0, 0, 0, 0};
+  double fees = 0, amount = 0;
+  int records = 0, index = 0, sign = 1;
+  size_t pos = 0;
+  while (pos != text.size()) {
+    bool ended;
+    const std::string field = NextField(text, &pos, &ended);
+    files.data += field;
+    if (index == 2) amount = Number(field);
+    if (index == 4 && !field.empty() && field[0] >= '0' && field[0] <= '3') {
+      const int group = field[0] - '0';
+      ++count[group];
+      sum[group] += amount;
+      sign = group == 3 ? -1 : 1;
+    }
+    if (index == 6) fees += Number(field) * sign;
+    if (++index < fieldsPerRecord) {
+      files.data += ",";
+    } else {
+      files.data += "\r\n";
+      ++records;
+      index = 0;
+    }
+  }
+  char lines[1024];
+  int n = 0;
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kFullySettled, count[0], sum[0]);
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kPartlySettled, count[2], sum[2]);
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kSettledTotal, count[0] + count[2],
+                     sum[0] + sum[2]);
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kCancelled, count[1], sum[1]);
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kRefunded, count[3], sum[3]);
+  n += std::snprintf(lines + n, sizeof(lines) - n, texts::kFeeTotal, fees);
+  std::snprintf(lines + n, sizeof(lines) - n, texts::kRecordCount, records);
+  files.summary = lines;
+  return files;
+}
+
 // Texts of awkward fields: empty ones, ten and six zeros, commas, GBK,
 // carriage returns, fields longer than a file's buffer, a last field with
 // or without its line feed, and lengths that end records at every place of
@@ -405,6 +446,118 @@ TEST_F(WriterTest, RefundRecordsByteForByte) {
     const RuleFiles expected = RefundsByTheRules(text);
     ASSERT_TRUE(SameBytes(data_, expected.data));
     ASSERT_TRUE(SameBytes(summary_, expected.summary));
+  }
+}
+
+// The text cut at the offsets, which go up and may repeat: a repeated offset,
+// 0 or the text's size gives an empty page.
+std::vector<std::string_view> Cut(const std::string& text, const std::vector<size_t>& offsets) {
+  std::vector<std::string_view> pages;
+  size_t from = 0;
+  for (const size_t to : offsets) {
+    pages.push_back(std::string_view(text).substr(from, to - from));
+    from = to;
+  }
+  pages.push_back(std::string_view(text).substr(from));
+  return pages;
+}
+
+// Offsets after every nth line feed.
+std::vector<size_t> AfterLineFeeds(const std::string& text, int n) {
+  std::vector<size_t> offsets;
+  int seen = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && ++seen % n == 0) offsets.push_back(at + 1);
+  }
+  return offsets;
+}
+
+// Offsets between every two bytes.
+std::vector<size_t> EveryByte(const std::string& text) {
+  std::vector<size_t> offsets;
+  for (size_t at = 1; at < text.size(); ++at) offsets.push_back(at);
+  return offsets;
+}
+
+struct SettledPagesCase {
+  const char* name;
+  std::string text;
+  std::vector<size_t> offsets;
+};
+
+TEST_F(WriterTest, SettledRecordsFromPages) {
+  // By settlement date without the serial number: eight fields.
+  const std::string rec = "20040102\n20040103\n100.00\n9000000001\n3\n02\n0.60\npara\n";
+  const std::string two = rec + "20040102\n20040103\n5.50\n9000000002\n9\n03\n0.25\nmore\n";
+  const size_t amount = rec.find("100.00");
+  const SettledPagesCase cases[] = {
+      {"one page", two, {}},
+      {"a page a record", two, {rec.size()}},
+      {"a record across two pages", two, {amount}},
+      {"a record across pages of a field each", two, AfterLineFeeds(two, 1)},
+      {"a field across two pages", two, {amount + 2}},
+      {"a field across three pages", two, {amount + 1, amount + 4}},
+      {"a line feed alone on a page", two, {amount + 6, amount + 7}},
+      {"a page a byte", two, EveryByte(two)},
+      {"empty pages first, among full ones and last",
+       two,
+       {0, 0, amount, amount, amount + 2, rec.size(), two.size(), two.size()}},
+      {"the last field without its line feed, across pages",
+       two.substr(0, two.size() - 1),
+       {two.size() - 3}},
+      {"the last record short of fields, across pages",
+       two.substr(0, rec.size() + 30),
+       {rec.size() + 10}},
+      {"the last record short of fields, its last field unended",
+       two.substr(0, rec.size() + 12),
+       {rec.size() + 3, rec.size() + 10}},
+      {"only empty pages", "", {0, 0}},
+  };
+  for (const SettledPagesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string_view> pages = Cut(c.text, c.offsets);
+    ASSERT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+      return WriteSettledRecords(d, s, pages, e, false, true);
+    }));
+    const RuleFiles expected = SettledByTheRules(c.text, 8);
+    EXPECT_TRUE(SameBytes(data_, expected.data));
+    EXPECT_TRUE(SameBytes(summary_, expected.summary));
+  }
+}
+
+TEST_F(WriterTest, SettledRecordsFromPagesByteForByte) {
+  const struct {
+    bool keepSerial;
+    bool bySettleDate;
+    int fields;
+  } layouts[] = {{false, true, 8}, {false, false, 9}, {true, false, 10}};
+  std::mt19937 random(20040315);
+  const std::vector<std::string> texts = AwkwardTexts(8);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    const auto& layout = layouts[i % std::size(layouts)];
+    // Whole pages of records; records across pages; cuts anywhere, with
+    // empty pages among them; and for the shorter texts a page a byte.
+    std::vector<std::vector<size_t>> cuttings = {
+        {}, AfterLineFeeds(text, 3 * layout.fields), AfterLineFeeds(text, 7)};
+    std::vector<size_t> anywhere;
+    for (size_t at = 0; at <= text.size(); at += random() % 97) {
+      anywhere.push_back(at);
+      if (random() % 5 == 0) anywhere.push_back(at);
+    }
+    cuttings.push_back(anywhere);
+    if (text.size() <= 4000) cuttings.push_back(EveryByte(text));
+    const RuleFiles expected = SettledByTheRules(text, layout.fields);
+    for (const std::vector<size_t>& offsets : cuttings) {
+      SCOPED_TRACE(::testing::Message() << "text " << i << ", " << offsets.size() + 1
+                                        << " pages: " << text.substr(0, 200));
+      const std::vector<std::string_view> pages = Cut(text, offsets);
+      ASSERT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
+        return WriteSettledRecords(d, s, pages, e, layout.keepSerial, layout.bySettleDate);
+      }));
+      ASSERT_TRUE(SameBytes(data_, expected.data));
+      ASSERT_TRUE(SameBytes(summary_, expected.summary));
+    }
   }
 }
 
@@ -644,7 +797,7 @@ std::vector<WriterCase> WriterCases() {
   };
   const Writer settledWriter = [](OutputFile& d, OutputFile& s, std::string_view t,
                                   std::string* e) {
-    return WriteSettledRecords(d, s, t, e, false, false);
+    return WriteSettledRecords(d, s, {t}, e, false, false);
   };
   return {
       {"unsettled", WriteUnsettledRecords, unsettled},

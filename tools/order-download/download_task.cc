@@ -3,6 +3,9 @@
 #include <errno.h>
 
 #include <exception>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "library_message.h"
 #include "melvane.h"
@@ -28,6 +31,7 @@ class ResultText {
  public:
   ResultText() = default;
   ~ResultText() { FreeBuffer(text_); }
+  ResultText(ResultText&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
   ResultText(const ResultText&) = delete;
   ResultText& operator=(const ResultText&) = delete;
   char** out() { return &text_; }
@@ -35,6 +39,26 @@ class ResultText {
 
  private:
   char* text_ = nullptr;
+};
+
+// The pages of a paged download, kept apart and in order as the library's
+// own result buffers until the files are written, so that the records are
+// never copied and never held twice while the store grows.
+class PageStore {
+ public:
+  // Keeps page unless it is empty.
+  void Keep(ResultText page) {
+    const std::string_view text = page.view();
+    if (text.empty()) return;
+    buffers_.push_back(std::move(page));
+    pages_.push_back(text);
+  }
+  bool empty() const { return pages_.empty(); }
+  const std::vector<std::string_view>& pages() const { return pages_; }
+
+ private:
+  std::vector<ResultText> buffers_;
+  std::vector<std::string_view> pages_;
 };
 
 }  // namespace
@@ -103,7 +127,7 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
   const std::string begin = tools::Utf8ToGbk(m_strBegin);
   const std::string end = tools::Utf8ToGbk(m_strEnd);
   const std::string settle = tools::Utf8ToGbk(m_strSettle);
-  std::string store;
+  PageStore store;
   PageReset();
   PageProgress progress;
   while (HasNextPage() != 0) {
@@ -119,7 +143,7 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
                    : QuerySettledOrderByPage(begin.c_str(), end.c_str(), kPageSize, page.out());
     }
     if (status == 0) {
-      store += page.view();
+      store.Keep(std::move(page));
       progress.PageReceived();
     } else {
       m_strError = LibraryMessage(status);
@@ -135,7 +159,8 @@ bool CDownloadTask::DownloadPaged(bool bySettleDate) {
     return false;
   }
   return WriteFiles("", [&](OutputFile& data, OutputFile& summary) {
-    return WriteSettledRecords(data, summary, store, &m_strError, m_bKeepSerial, bySettleDate);
+    return WriteSettledRecords(data, summary, store.pages(), &m_strError, m_bKeepSerial,
+                               bySettleDate);
   });
 }
 

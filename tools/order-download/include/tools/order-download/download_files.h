@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/order-download/output_file.h"
 
@@ -92,9 +93,12 @@ bool WriteUnsettledRecords(OutputFile& data, OutputFile& summary, std::string_vi
                            std::string* error);
 
 // Settled orders: 9 fields a record by transaction date, 8 by settlement
-// date, one more with the bank's serial number.
-bool WriteSettledRecords(OutputFile& data, OutputFile& summary, std::string_view text,
-                         std::string* error, bool keepSerial, bool bySettleDate);
+// date, one more with the bank's serial number. The text comes as the pages
+// of a paged download, in order; the files are those of the pages joined, a
+// record or a field that runs from one page into the next included.
+bool WriteSettledRecords(OutputFile& data, OutputFile& summary,
+                         const std::vector<std::string_view>& pages, std::string* error,
+                         bool keepSerial, bool bySettleDate);
 
 // Refund records, 13 fields a record; an empty first field ends the reading.
 bool WriteRefundRecords(OutputFile& data, OutputFile& summary, std::string_view text,
