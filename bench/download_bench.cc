@@ -2,10 +2,10 @@
 // date, as the tool runs it: CDownloadTask fetches the pages of 400 records
 // from the stand-in payment server over TLS, keeps them until the last one
 // has come and then writes the data file and the summary file. Each download
-// runs in a client process of its own, logged on before the measuring
-// starts; the figure is the growth of the client's resident memory at its
-// peak over the size of the pages (the records as the server sends them).
-// Not a test; prints its figures and exits.
+// runs in a client process of its own on one processor, logged on before the
+// measuring starts; the figure is the growth of the client's resident memory
+// at its peak over the size of the pages (the records as the server sends
+// them). Not a test; prints its figures and exits.
 //
 //   halvet_download_bench [--records N] [--rounds R] [--dir D]
 #include <malloc.h>
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -50,8 +49,8 @@ constexpr char kUsage[] =
     "\n"
     "Runs the order download tool's paged download of N settled orders by\n"
     "transaction date from the stand-in payment server over TLS, each round\n"
-    "in a client process of its own, and prints the client's peak memory over\n"
-    "the size of the pages, beside the goal.\n"
+    "in a client process of its own, and prints how much the client's resident\n"
+    "memory grew at its peak over the size of the pages, beside the goal.\n"
     "\n"
     "  --records N  settled orders the server holds and the download fetches\n"
     "               (default 1000000)\n"
@@ -161,10 +160,11 @@ Figures Download(int port, const std::string& caFile, const std::string& dir) {
   PinToOneProcessor();
   setenv("SSL_CERT_FILE", caFile.c_str(), 1);
   setenv("NO_PROXY", "127.0.0.0/8", 1);
-  if (SetOptions("127.0.0.1", std::to_string(port).c_str(), "") != 0 ||
-      LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str()) != 0) {
-    throw std::runtime_error(std::string("logon: ") + GetLastErr(4));
+  int status = SetOptions("127.0.0.1", std::to_string(port).c_str(), "");
+  if (status == 0) {
+    status = LoginC(kMerchant.branchId.c_str(), kMerchant.coNo.c_str(), kMerchant.pwd.c_str());
   }
+  if (status != 0) throw std::runtime_error(std::string("logon: ") + GetLastErr(status));
   Figures f;
   halvet::CDownloadTask task(halvet::kSettledByTradeDate, false);
   task.m_strDir = dir;
@@ -270,11 +270,13 @@ int main(int argc, char** argv) {
 
   // The server answers a client that has gone; a closed socket must not end it.
   signal(SIGPIPE, SIG_IGN);
+  std::string dir = where + "/download-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) {
+    std::fprintf(stderr, "halvet_download_bench: cannot make a folder in %s\n", where.c_str());
+    return 1;
+  }
   try {
     const sandbox::TestCa ca;
-    std::string dir = where + "/download-bench-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr)
-      throw std::runtime_error("cannot make a folder in " + where);
     const std::string caFile = dir + "/ca.pem";
     ca.WriteCert(caFile);
 
@@ -323,10 +325,11 @@ int main(int argc, char** argv) {
 
     close(toServer[1]);
     waitpid(server, nullptr, 0);
-    std::filesystem::remove_all(dir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "halvet_download_bench: %s\n", e.what());
+    std::filesystem::remove_all(dir);
     return 1;
   }
+  std::filesystem::remove_all(dir);
   return 0;
 }
