@@ -402,6 +402,11 @@ const Kind kKinds[] = {
     {"refunds", "refund records", halvet::kRefunds, false, 0, RefundText, RefundReference},
 };
 
+// The text of a paged kind cut into its pages; none for the other kinds.
+std::vector<std::string_view> PagesOf(const Kind& k, const std::string& text) {
+  return k.pageFields > 0 ? Pages(text, k.pageFields) : std::vector<std::string_view>();
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -422,8 +427,7 @@ bool Compare(const Kind& k, const std::string& dir, const std::string& where, in
   const std::string data = dir + "/data.txt", summary = dir + "/summary.txt";
   const std::string refData = dir + "/ref-data.txt", refSummary = dir + "/ref-summary.txt";
   const std::string text = k.text(records);
-  const std::vector<std::string_view> pages =
-      k.pageFields > 0 ? Pages(text, k.pageFields) : std::vector<std::string_view>();
+  const std::vector<std::string_view> pages = PagesOf(k, text);
   const auto writer = [&] { return RunWriter(k.kind, k.keepSerial, text, pages, data, summary); };
   const auto reference = [&] { return k.reference(text, refData, refSummary); };
   auto timed = [](auto run) {
@@ -511,10 +515,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (!only.empty()) {
     const Kind& k = *kinds[0];
+    // The pages are cut for every side, so that taking off the count of
+    // "text" leaves the writer's own.
     const std::string text = k.text(records);
+    const std::vector<std::string_view> pages = PagesOf(k, text);
     if (only == "writer") {
-      const std::vector<std::string_view> pages =
-          k.pageFields > 0 ? Pages(text, k.pageFields) : std::vector<std::string_view>();
       ok = RunWriter(k.kind, k.keepSerial, text, pages, dir + "/data.txt", dir + "/summary.txt");
     } else if (only == "reference") {
       ok = k.reference(text, dir + "/data.txt", dir + "/summary.txt");
