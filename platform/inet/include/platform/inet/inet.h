@@ -1,5 +1,5 @@
-// HTTP and HTTPS requests on libcurl, in place of the internet session,
-// connection, request and exception classes the library was written against.
+// HTTP and HTTPS on libcurl: sessions, connections, requests, and the
+// exception that reports a failed step.
 // One Session holds the agent name, the proxy choice and the time-outs; a
 // Connection names a host and port under it; a Request is one exchange on it.
 #ifndef PLATFORM_INET_INET_H_
