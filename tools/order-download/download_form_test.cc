@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
 
 namespace halvet {
@@ -416,6 +418,36 @@ TEST_F(ConfigTest, ReplacementKeepsTheModeAndFollowsLinks) {
       EXPECT_EQ(name.find(".new"), std::string::npos) << name;
     }
   }
+}
+
+// A user's private configuration rewritten by root stays the user's: its
+// owner, group and mode, so that the user still reads and changes it.
+TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
+  ASSERT_EQ(chown(".", 4242, 4343), 0);
+  WriteConfig("DataRoot=/srv/old");
+  ASSERT_EQ(chown(kConfigFile, 4242, 4343), 0);
+  ASSERT_EQ(chmod(kConfigFile, 0600), 0);
+  DownloadForm form;
+  form.LoadConfig();
+  ASSERT_TRUE(form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)));
+  struct stat st;
+  ASSERT_EQ(stat(kConfigFile, &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [this] {
+    DownloadForm mine;
+    mine.LoadConfig();
+    const bool changed = mine.CheckDataDirectory("/", Boxes(BoxAnswer::kYes));
+    if (mine.m_strDataRoot == dir_ && changed) return true;
+    std::fprintf(stderr, "as the user: read \"%s\", changed %d\n", mine.m_strDataRoot.c_str(),
+                 changed);
+    return false;
+  }));
+  EXPECT_EQ(ReadConfig(), "DataRoot=/");
+  ASSERT_EQ(stat(kConfigFile, &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
 }
 
 TEST_F(ConfigTest, WhatTheToolWritesReadsBack) {
