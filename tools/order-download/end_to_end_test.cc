@@ -723,6 +723,10 @@ TEST_F(EndToEndTest, ClosingWhileTheResultBoxIsOpen) {
   EXPECT_EQ(boxes_.shown[1].box.text, "下载未完成，您确认要退出吗？");
 }
 
+// The library has one logon for the whole process. The test logs it on behind
+// the dialog's back before the cancel, so that the program's logoff has
+// something to end and the bank sees it; with nobody logged on it would send
+// nothing.
 TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
   bool downloadShown = false;
   WhenModal<CLoginDlg>([&](CLoginDlg* login) {
@@ -730,6 +734,8 @@ TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
     TypeLogon(login, QStringLiteral("1"));
     QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
     EXPECT_TRUE(login->Item<QPushButton>(IDC_LOGIN)->isEnabled());
+    // No call of the dialog's is in flight now.
+    LogOn();
     QTest::mouseClick(login->Item<QPushButton>(2), Qt::LeftButton);
   });
   QTimer watch;
@@ -746,9 +752,14 @@ TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
   EXPECT_FALSE(downloadShown);
   EXPECT_EQ(boxes_.Texts(),
             std::vector<std::string>{"登录失败：\r\nLogin failed: 商户号或密码错误"});
-  // Logout ran, with nobody logged on: nothing to send.
-  EXPECT_TRUE(server_->Requests("DirectExit").empty());
-  EXPECT_EQ(server_->Requests("DirectLogonC").size(), 1u);
+  // The dialog's refused logon, the test's own, then the program's one
+  // logoff.
+  std::vector<std::string> commands;
+  for (const auto& r : server_->Requests()) commands.push_back(r.command);
+  const std::vector<std::string> expected = {"DirectEnter", "DirectLogonC", "DirectEnter",
+                                             "DirectLogonC", "DirectExit"};
+  EXPECT_EQ(commands, expected);
+  EXPECT_EQ(Logout(), 3);  // logged off already
 }
 
 }  // namespace
