@@ -3,6 +3,7 @@
 // byte with the server's records.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -513,6 +514,81 @@ TEST_F(EndToEndTest, LogonAndDirectoryBoxesAsShown) {
   EXPECT_EQ(texts, expected);
   EXPECT_FALSE(dlg.busy());
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A folder name pasted into the directory dialog with a control character
+// inside, as the running dialog meets it: the field keeps the character, and
+// the name is refused with the box that asks for a valid one; nothing is
+// made, remembered or downloaded. A line feed at the end is trimmed away and
+// the download goes on.
+TEST_F(EndToEndTest, PastedNameHoldingALineBreakIsRefused) {
+  AddUnsettledOrders(*server_, 3);
+  const std::string config = "DataRoot=" + dataDir_;
+  std::ofstream("SysConfig.txt", std::ios::binary) << config;
+  LogOn();
+  QtBoxPresenter boxes;
+  const struct {
+    const char* what;
+    std::string pasted;
+    std::string kept;  // empty: refused
+  } cases[] = {
+      {"line feed inside", dataDir_ + "/a\nb", ""},
+      {"NUL inside", dataDir_ + "/a" + std::string(1, '\0') + "b", ""},
+      {"line feed at the end", dataDir_ + "/new\n", dataDir_ + "/new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t pagesBefore = server_->Requests("DirectQueryUnsettledOrderByPage").size();
+    const QString pasted = QString::fromStdString(c.pasted);
+    std::vector<QString> texts;  // of the boxes the download button brings
+    CDownloadDlg dlg(boxes);
+    WhenModal<CDownloadDlg>([&](CDownloadDlg*) {
+      ClickThroughWindow(dlg.Control(IDC_UNSETTLED));
+      QGuiApplication::clipboard()->setText(pasted);
+      WhenModal<CSelectDirDlg>([&](CSelectDirDlg* select) {
+        auto* edit = select->Item<QLineEdit>(IDC_DIRECTORY);
+        ClickThroughWindow(edit);
+        QTest::keyClick(select->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(select->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), pasted);
+        KeyThroughWindow(select, Qt::Key_Return);
+      });
+      WhenModal<QMessageBox>([&](QMessageBox* box) {
+        texts.push_back(box->text());
+        if (c.kept.empty()) {
+          EXPECT_EQ(box->icon(), QMessageBox::Critical);
+          SaveScreenshot(box, QStringLiteral("box-directory-name-refused"));
+        }
+        // Yes, when it asks whether to make the folder.
+        KeyThroughWindow(box, Qt::Key_Return);
+      });
+      ClickThroughWindow(dlg.Control(1));
+      if (!c.kept.empty()) {
+        QMessageBox* done = OwnerlessBox();
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->text(), QString::fromStdString("下载成功！\n数据文件保存在：" + c.kept));
+        KeyThroughWindow(done, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !dlg.busy(); }));
+      }
+      EXPECT_FALSE(dlg.busy());
+      WhenModal<QMessageBox>([](QMessageBox* ask) { KeyThroughWindow(ask, Qt::Key_Return); });
+      ClickThroughWindow(dlg.Control(2));
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    if (c.kept.empty()) {
+      EXPECT_EQ(texts,
+                std::vector<QString>{QStringLiteral("创建目录失败，请指定一个合法的目录名！")});
+      EXPECT_EQ(dlg.form().m_strDataRoot, dataDir_);
+      EXPECT_TRUE(std::filesystem::is_empty(dataDir_));
+      EXPECT_EQ(ReadFile("SysConfig.txt"), config);
+      EXPECT_EQ(server_->Requests("DirectQueryUnsettledOrderByPage").size(), pagesBefore);
+      continue;
+    }
+    EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("您指定的目录不存在，是否创建该目录？")});
+    EXPECT_EQ(ReadFile(c.kept + "/未结帐定单" + GetTodayString() + ".txt"),
+              ExpectedUnsettled(*server_).data);
+    EXPECT_EQ(ReadFile("SysConfig.txt"), "DataRoot=" + c.kept);
+  }
 }
 
 // The whole program: logon, a download closed while a page is in flight.
