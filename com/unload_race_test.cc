@@ -91,7 +91,8 @@ struct Case {
 TEST_F(UnloadRaceTest, ThreadReturningThroughTheComponentKeepsItLoaded) {
   const Case cases[] = {
       {"the last object's Release", NewObject, [](IUnknown* object) { object->Release(); }},
-      {"the class object's last extra Release", [] { return static_cast<IUnknown*>(ClassObject()); },
+      {"the class object's last extra Release",
+       [] { return static_cast<IUnknown*>(ClassObject()); },
        [](IUnknown* factory) { factory->Release(); }},
       {"LockServer(FALSE)",
        [] {

@@ -134,8 +134,8 @@ void CoFreeUnusedLibraries() { CoFreeUnusedLibrariesEx(INFINITE, 0); }
 // only once it has stayed unused for the delay, which gives that thread time
 // to leave.
 void CoFreeUnusedLibrariesEx(DWORD unloadDelayMs, DWORD /*reserved*/) {
-  const auto delay = std::chrono::milliseconds(
-      unloadDelayMs == INFINITE ? kDefaultUnloadDelayMs : unloadDelayMs);
+  const auto delay =
+      std::chrono::milliseconds(unloadDelayMs == INFINITE ? kDefaultUnloadDelayMs : unloadDelayMs);
   std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
   const Clock::time_point now = Clock::now();
   for (auto it = g_components.begin(); it != g_components.end();) {
