@@ -79,9 +79,10 @@ TEST(RegisterCommandTest, FailuresExitNonZeroWithTheirText) {
       {"-u /nonexistent/libNothing.so", 1, "DllUnregisterServer"},
       {std::string("'") + NOT_A_COMPONENT_PATH + "'", 1,
        "the file is not a component that registers itself (0x800401F9)"},
-      {"", 2, "Usage:"},
-      {"--frobnicate x.so", 2, "Usage:"},
-      {"a.so b.so", 2, "Usage:"},
+      {"", 2, "no FILE given"},
+      {"''", 2, "no FILE given"},
+      {"--frobnicate x.so", 2, "'--frobnicate'"},
+      {"a.so b.so", 2, "one FILE only, not also b.so"},
   };
   for (const Case& c : cases) {
     const Finished run = Shell(Command(c.args));
