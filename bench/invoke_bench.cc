@@ -473,7 +473,6 @@ int main(int argc, char** argv) {
         if (all || beside) WaitBesideLongQuery(o, setting.ca());
       }
     }
-    CoFreeUnusedLibraries();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -196,7 +196,6 @@ int main(int argc, char** argv) {
     Report("IMelvane::exLogout", hr, status);
   }
   melvane->Release();
-  CoFreeUnusedLibraries();
 
   std::printf(failures == 0 ? "Every call succeeded.\n" : "%d calls failed.\n", failures);
   return failures == 0 ? 0 : 1;
