@@ -18,6 +18,7 @@
 
 #include "melvane.h"
 #include "platform/openssl/library_context.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/test_keys.h"
 
 namespace {
@@ -170,7 +171,14 @@ void BenchMerchantCodes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "melvane_bank_bench",
+      "Usage: melvane_bank_bench\n"
+      "Times the signature check and merchant codes beside OpenSSL's own rates and\n"
+      "prints the figures.\n"
+      "  --help  this text\n");
+  if (const auto end = commandLine.Read(argc, argv, {})) return *end;
   // The library keeps the first bank key for the life of the process: each
   // key size is measured in a child process of its own.
   for (unsigned bits : {512u, 1024u}) {

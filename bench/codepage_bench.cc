@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "sandbox/testing/command_line.h"
 
 namespace {
 
@@ -47,7 +48,14 @@ double Rate(const std::string& gbk, int threads, Convert convert) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "platform_codepage_bench",
+      "Usage: platform_codepage_bench\n"
+      "Times the code page layer's GBK conversions, each way, on one thread and on\n"
+      "eight, and prints the rates.\n"
+      "  --help  this text\n");
+  if (const auto end = commandLine.Read(argc, argv, {})) return *end;
   std::printf("%-12s %8s %14s %14s %14s %14s\n", "text", "threads", "FromAnsi", "ToAnsi",
               "AnsiToUtf8", "Utf8ToAnsi");
   for (const Text& text : Texts()) {

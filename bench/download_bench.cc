@@ -7,7 +7,7 @@
 // at its peak over the size of the pages (the records as the server sends
 // them). Not a test; prints its figures and exits.
 //
-//   halvet_download_bench [--records N] [--rounds R] [--dir D]
+//   halvet_download_bench [--records N] [--rounds R] [--dir DIR]
 #include <malloc.h>
 #include <sched.h>
 #include <signal.h>
@@ -21,12 +21,15 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "melvane.h"
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
 #include "tools/order-download/download_files.h"
@@ -43,21 +46,6 @@ constexpr char kEnd[] = "20261130";
 constexpr double kGoal = 1.1;
 // Fields of a settled order by transaction date, as the server sends them.
 constexpr int kFields = 9;
-
-constexpr char kUsage[] =
-    "usage: halvet_download_bench [--records N] [--rounds R] [--dir D]\n"
-    "\n"
-    "Runs the order download tool's paged download of N settled orders by\n"
-    "transaction date from the stand-in payment server over TLS, each round\n"
-    "in a client process of its own, and prints how much the client's resident\n"
-    "memory grew at its peak over the size of the pages, beside the goal.\n"
-    "\n"
-    "  --records N  settled orders the server holds and the download fetches\n"
-    "               (default 1000000)\n"
-    "  --rounds R   downloads, each in a fresh client process (default 3)\n"
-    "  --dir D      where the data and summary files go (default /dev/shm,\n"
-    "               else /tmp)\n"
-    "  --help       prints this and exits\n";
 
 sandbox::SettledOrder Order(int i) {
   static const char* const kCards[] = {"02", "03", "04"};
@@ -225,48 +213,36 @@ double Median(std::vector<double> values) {
 
 double MiB(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
-// A whole number of at least 1 from text, or 0 when it is none.
-int WholeNumber(const char* text) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  return *text != '\0' && *end == '\0' && n >= 1 && n <= 100000000 ? static_cast<int>(n) : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "halvet_download_bench",
+      "Usage: halvet_download_bench [--records N] [--rounds R] [--dir DIR]\n"
+      "Runs the order download tool's paged download of settled orders from a stand-in\n"
+      "payment server over TLS, each round in a client process of its own, and prints\n"
+      "how much the client's resident memory grew at its peak over the size of the\n"
+      "pages, beside the goal.\n"
+      "  --records N  settled orders the server holds and the download fetches\n"
+      "               (default 1000000)\n"
+      "  --rounds R   downloads, each in a client process of its own (default 3)\n"
+      "  --dir DIR    where the files are written (default /dev/shm, else /tmp)\n"
+      "  --help       this text\n");
+  std::optional<std::string> recordsOption, roundsOption, dirOption;
+  if (const auto end = commandLine.Read(
+          argc, argv,
+          {{"records", &recordsOption}, {"rounds", &roundsOption}, {"dir", &dirOption}})) {
+    return *end;
+  }
   int records = 1000000;
   int rounds = 3;
-  std::string where = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    const bool takesValue = option == "--records" || option == "--rounds" || option == "--dir";
-    if (!takesValue) {
-      std::fprintf(stderr, "halvet_download_bench: unknown option %s (--help lists the options)\n",
-                   option.c_str());
-      return 2;
-    }
-    if (i + 1 == argc) {
-      std::fprintf(stderr, "halvet_download_bench: %s needs a value\n", option.c_str());
-      return 2;
-    }
-    const char* value = argv[++i];
-    if (option == "--dir") {
-      where = value;
-      continue;
-    }
-    const int n = WholeNumber(value);
-    if (n == 0) {
-      std::fprintf(stderr, "halvet_download_bench: %s takes a whole number of at least 1, not %s\n",
-                   option.c_str(), value);
-      return 2;
-    }
-    (option == "--records" ? records : rounds) = n;
+  constexpr int kMost = std::numeric_limits<int>::max();
+  if ((recordsOption && !commandLine.Number("--records", *recordsOption, 1, kMost, &records)) ||
+      (roundsOption && !commandLine.Number("--rounds", *roundsOption, 1, kMost, &rounds))) {
+    return 2;
   }
+  const std::string where =
+      dirOption.value_or(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
 
   // The server answers a client that has gone; a closed socket must not end it.
   signal(SIGPIPE, SIG_IGN);

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@
 #include "platform/com/codepage.h"
 #include "platform/com/variant.h"
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/loopback.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
@@ -433,23 +435,44 @@ void WaitBesideLongQuery(const Object& o, const sandbox::TestCa& ca) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "varnel_invoke_bench",
+      "Usage: varnel_invoke_bench [--cheap | --threads | --beside | --instructions]\n"
+      "Times calls through the automation component beside the C calls they wrap, and\n"
+      "prints the figures; all three parts without an option (the third as root, for\n"
+      "port 443).\n"
+      "  --cheap         only a cheap method bound late and early\n"
+      "  --threads       only the same from eight threads at once\n"
+      "  --beside        only a cheap call's wait beside a long query\n"
+      "  --instructions  10,000 calls of each kind, for a run under callgrind\n"
+      "  --help          this text\n");
+  std::optional<std::string> cheap, threads, beside, instructions;
+  if (const auto end = commandLine.Read(argc, argv,
+                                        {{"cheap", &cheap, false},
+                                         {"threads", &threads, false},
+                                         {"beside", &beside, false},
+                                         {"instructions", &instructions, false}})) {
+    return *end;
+  }
+  const int parts =
+      cheap.has_value() + threads.has_value() + beside.has_value() + instructions.has_value();
+  if (parts > 1) return commandLine.Wrong("one of its options at a time, not more");
+  const bool all = parts == 0;
   try {
     const Setting setting;
     {
       const Object o;
-      const std::string part = argc > 1 ? argv[1] : "";
-      if (part == "--instructions") {
+      if (instructions) {
         const DISPID id = o.Id(u"exGetLastErr");
         LateCalls(o, id, 100);  // converters and type information in place first
         EarlyCalls(o, 100);
         std::printf("%zu %zu %zu\n", CCalls(10000), LateCalls(o, id, 10000), EarlyCalls(o, 10000));
       } else {
-        if (part.empty() || part == "--cheap") CheapCalls(o);
-        if (part.empty() || part == "--threads") ThreadedCalls(o);
-        if (part.empty() || part == "--beside") WaitBesideLongQuery(o, setting.ca());
+        if (all || cheap) CheapCalls(o);
+        if (all || threads) ThreadedCalls(o);
+        if (all || beside) WaitBesideLongQuery(o, setting.ca());
       }
     }
-    CoFreeUnusedLibraries();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -17,9 +17,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +37,7 @@
 #include "platform/uikit/label.h"
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
+#include "sandbox/testing/command_line.h"
 
 namespace {
 
@@ -448,11 +449,24 @@ void Container() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 && std::strcmp(argv[1], "all") != 0 ? argv[1] : "";
-  const int iterations = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  const sandbox::CommandLine commandLine(
+      "tastra_keyboard_bench",
+      "Usage: tastra_keyboard_bench [all|letter|reference|container] [ITERATIONS]\n"
+      "Times a draw pass of the letter pad beside a small Cairo/Pango program that draws\n"
+      "the same picture, and the making of the keyboard container; saves both pictures\n"
+      "beside the program. With a part named, runs only that part ITERATIONS times\n"
+      "(default 200), for an instruction counter.\n"
+      "  --help  this text\n");
+  std::vector<std::string> operands;
+  if (const auto end = commandLine.Read(argc, argv, {}, &operands)) return *end;
+  if (operands.size() > 2) return commandLine.Wrong("unexpected argument " + operands[2]);
+  const std::string only = !operands.empty() && operands[0] != "all" ? operands[0] : "";
   if (!only.empty() && only != "letter" && only != "reference" && only != "container") {
-    std::fprintf(stderr,
-                 "usage: tastra_keyboard_bench [all|letter|reference|container] [iterations]\n");
+    return commandLine.Wrong("unknown part " + only);
+  }
+  int iterations = 200;
+  if (operands.size() > 1 && !commandLine.Number("ITERATIONS", operands[1], 1,
+                                                 std::numeric_limits<int>::max(), &iterations)) {
     return 2;
   }
   LetterPad letters;

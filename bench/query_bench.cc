@@ -33,6 +33,7 @@
 
 #include "melvane.h"
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/server_fixture.h"
 #include "sandbox/testing/wire.h"
@@ -319,7 +320,14 @@ void Print(const char* who, const Figures& f, int records) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "melvane_query_bench",
+      "Usage: melvane_query_bench\n"
+      "Times whole-range downloads of 10,000 and 100,000 settled orders from a stand-in\n"
+      "payment server beside a raw libcurl peer, and prints the figures.\n"
+      "  --help  this text\n");
+  if (const auto end = commandLine.Read(argc, argv, {})) return *end;
   // The server answers a client that has gone; a closed socket must not end it.
   signal(SIGPIPE, SIG_IGN);
   try {

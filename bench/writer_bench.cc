@@ -25,10 +25,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sandbox/testing/command_line.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
 #include "tools/order-download/download_task.h"
@@ -474,38 +477,47 @@ bool Compare(const Kind& k, const std::string& dir, const std::string& where, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string where = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  const sandbox::CommandLine commandLine(
+      "halvet_writer_bench",
+      "Usage: halvet_writer_bench [--dir DIR] [--records N] [--rounds R] [--kind KIND]\n"
+      "                           [--only writer|reference|text]\n"
+      "Times the download tool's writers beside plain references that write the same\n"
+      "files, and prints the median ratio of paired rounds.\n"
+      "  --dir DIR      where the files are written (default /dev/shm, else /tmp)\n"
+      "  --records N    records of each kind (default 1000000)\n"
+      "  --rounds R     paired rounds (default 11)\n"
+      "  --kind KIND    trade-date, settle-date, unsettled or refunds (default all four)\n"
+      "  --only SIDE    with --kind: the writer or the reference once, or only the\n"
+      "                 records' text, for callgrind\n"
+      "  --help         this text\n");
+  std::optional<std::string> dirOption, recordsOption, roundsOption, kindOption, onlyOption;
+  if (const auto end = commandLine.Read(argc, argv,
+                                        {{"dir", &dirOption},
+                                         {"records", &recordsOption},
+                                         {"rounds", &roundsOption},
+                                         {"kind", &kindOption},
+                                         {"only", &onlyOption}})) {
+    return *end;
+  }
+  const std::string where =
+      dirOption.value_or(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+  constexpr int kMost = std::numeric_limits<int>::max();
   int records = 1000000;
   int rounds = 11;
-  std::string only, kindName;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    if (option == "--dir") {
-      where = argv[i + 1];
-    } else if (option == "--records") {
-      records = std::atoi(argv[i + 1]);
-    } else if (option == "--rounds") {
-      rounds = std::max(1, std::atoi(argv[i + 1]));
-    } else if (option == "--only") {
-      only = argv[i + 1];
-    } else if (option == "--kind") {
-      kindName = argv[i + 1];
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", option.c_str());
-      return 2;
-    }
+  if ((recordsOption && !commandLine.Number("--records", *recordsOption, 1, kMost, &records)) ||
+      (roundsOption && !commandLine.Number("--rounds", *roundsOption, 1, kMost, &rounds))) {
+    return 2;
   }
   std::vector<const Kind*> kinds;
   for (const Kind& k : kKinds) {
-    if (kindName.empty() || kindName == k.name) kinds.push_back(&k);
+    if (!kindOption || *kindOption == k.name) kinds.push_back(&k);
   }
-  if (kinds.empty() || (!only.empty() && kinds.size() != 1) ||
-      (!only.empty() && only != "writer" && only != "reference" && only != "text")) {
-    std::fprintf(stderr,
-                 "--only needs one --kind of trade-date, settle-date, unsettled, refunds "
-                 "and one of writer, reference, text\n");
-    return 2;
+  if (kinds.empty()) return commandLine.Wrong("unknown kind " + *kindOption);
+  const std::string only = onlyOption.value_or("");
+  if (onlyOption && only != "writer" && only != "reference" && only != "text") {
+    return commandLine.Wrong("unknown side " + only);
   }
+  if (onlyOption && !kindOption) return commandLine.Wrong("--only needs --kind");
   std::string dir = where + "/halvet-bench-XXXXXX";
   if (mkdtemp(dir.data()) == nullptr) {
     std::perror("mkdtemp");

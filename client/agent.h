@@ -80,7 +80,7 @@ class CAgent {
   friend struct CAgentState;
 
  private:
-  // Fields, in the order the agent has always kept them.
+  // The agent's state: paging, connection, logon, credentials, last error.
   int hasNextPage;
   std::string pagePos;
   int useHttps;

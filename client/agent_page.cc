@@ -54,7 +54,7 @@ int CAgent::FetchSettledPage(const char* beginDate, const char* endDate, int rec
 
 int CAgent::FetchUnsettledPage(int count, std::string& answer) {
   // No parameters of its own: the request carries an empty field after the
-  // serial number, as the server has always received it.
+  // serial number, the form this command takes on the wire.
   return QueryPage("DirectQueryUnsettledOrderByPage", std::string(), count, kCannotGetUnsettled,
                    texts::kWhileQueryUnsettledOrder, answer);
 }

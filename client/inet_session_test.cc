@@ -139,6 +139,45 @@ TEST_F(InetSessionTest, AnswerCutInsideItsHeaderFails) {
   EXPECT_EQ(listener.Heads().size(), 1u);
 }
 
+// Over TLS, an answer whose status line is not HTTP's ("HTTP/", a version
+// and a three-digit code), or whose header gives its body two lengths, fails the logon's first step
+// at the transport, with the layer's text as the detail, however well its body would log on; a
+// status the layer reads keeps its own failure, and a well-formed answer
+// logs on.
+TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrTwoBodyLengths) {
+  const std::string body = "Y\n1\n2\n";
+  const struct {
+    const char* name;
+    std::string head;
+    int status;
+    const char* detail;  // after "Communication failed: "
+  } cases[] = {
+      {"status line in lower case", "http/1.1 500 Internal Server Error\r\n", kCommunicationFailed,
+       "invalid status line in the answer"},
+      {"status line in mixed case", "Http/1.1 404 Not Found\r\n", kCommunicationFailed,
+       "invalid status line in the answer"},
+      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", kCommunicationFailed,
+       "conflicting Content-Length values in the answer"},
+      {"status 500", "HTTP/1.1 500 Internal Server Error\r\n", kCommunicationFailed,
+       "Request Failured with code: 500"},
+      {"well-formed", "HTTP/1.1 200 OK\r\n", kSuccess, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sandbox::RawListener listener(
+        {c.head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n", body}, Ca());
+    CAgent agent;
+    ASSERT_EQ(agent.SetOptions(listener.host().c_str(), "443", ""), kSuccess);
+    EXPECT_EQ(agent.LoginC("0755", "0000549999", "888888"), c.status);
+    if (c.detail != nullptr) {
+      EXPECT_EQ(agent.GetLastErr(c.status), "Communication failed: " + std::string(c.detail));
+      EXPECT_EQ(listener.Heads().size(), 1u);
+    } else {
+      EXPECT_EQ(listener.Heads().size(), 2u);
+    }
+  }
+}
+
 TEST_F(InetSessionTest, UntrustedCertificatesFailBeforeAnythingIsSent) {
   const std::vector<CertCase> cases = {
       {"another host", "127.0.0.2", false, "certificate"},

@@ -1,8 +1,13 @@
 // Creation through the runtime: the class by its ProgIDs, its class object,
-// what keeps the component loaded, and its interfaces.
+// what keeps the component loaded and when it is unloaded, and its
+// interfaces.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
@@ -17,13 +22,6 @@ using CreationTest = ComponentTest;
 std::string ComponentFile() {
   char resolved[PATH_MAX];
   return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
-}
-
-// Whether the component is in the process now.
-bool Loaded() {
-  void* handle = dlopen(ComponentFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
 }
 
 // What the loaded component's DllCanUnloadNow says.
@@ -89,17 +87,25 @@ TEST_F(CreationTest, ServesNoOtherClass) {
   EXPECT_EQ(object, nullptr);
 }
 
+// How long the tests let an unused component wait before it is unloaded.
+constexpr DWORD kDelayMs = 100;
+// A delay that two calls in a row always come within.
+constexpr DWORD kLongDelayMs = 60 * 1000;
+
 TEST_F(CreationTest, StaysLoadedWhileAnythingOfItIsInUse) {
   Ptr<IClassFactory> factory;
   ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
             S_OK);
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a reference to the class object
+  FreeUnusedTwice(kDelayMs);
+  EXPECT_TRUE(ComponentLoaded());
 
   ASSERT_EQ(factory->LockServer(TRUE), S_OK);
   factory.Reset();
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a lock
-  CoFreeUnusedLibraries();
-  EXPECT_TRUE(Loaded());
+  FreeUnusedTwice(kDelayMs);
+  FreeUnusedTwice(0);
+  EXPECT_TRUE(ComponentLoaded());
 
   ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
             S_OK);
@@ -108,18 +114,72 @@ TEST_F(CreationTest, StaysLoadedWhileAnythingOfItIsInUse) {
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, object.Out()), S_OK);
   factory.Reset();
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // an object
-  CoFreeUnusedLibraries();
-  EXPECT_TRUE(Loaded());
+  FreeUnusedTwice(kDelayMs);
+  FreeUnusedTwice(0);
+  EXPECT_TRUE(ComponentLoaded());
 
   object.Reset();
   EXPECT_EQ(CanUnloadNow(), S_OK);
-  CoFreeUnusedLibraries();
-  EXPECT_FALSE(Loaded());
+  FreeUnusedTwice(kDelayMs);
+  EXPECT_FALSE(ComponentLoaded());
 
   // Loaded again on the next request.
   Ptr<IDispatch> again = CreateObject();
   ASSERT_TRUE(again);
-  EXPECT_TRUE(Loaded());
+  EXPECT_TRUE(ComponentLoaded());
+}
+
+TEST_F(CreationTest, UnusedComponentIsUnloadedOnlyOnceTheDelayHasPassed) {
+  ASSERT_TRUE(CreateObject());
+  // Found unused: noted, and kept while the delay has not passed, with the
+  // default delay too.
+  CoFreeUnusedLibraries();
+  CoFreeUnusedLibraries();
+  CoFreeUnusedLibrariesEx(INFINITE, 0);
+  CoFreeUnusedLibrariesEx(kLongDelayMs, 0);
+  EXPECT_TRUE(ComponentLoaded());
+  // Unused since the first call: unloaded once the delay has passed since then.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
+  CoFreeUnusedLibrariesEx(kDelayMs, 0);
+  EXPECT_FALSE(ComponentLoaded());
+}
+
+TEST_F(CreationTest, ActivationBetweenTheTwoCallsRestartsTheWait) {
+  struct Case {
+    const char* between;
+    std::function<void()> run;
+    bool unloaded;  // by the second call
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"the class object asked for and let go",
+       [] {
+         Ptr<IClassFactory> factory;
+         EXPECT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory,
+                                    factory.Out()),
+                   S_OK);
+       },
+       false},
+      {"an object made and let go", [] { EXPECT_TRUE(CreateObject()); }, false},
+      {"an object held over a call",
+       [] {
+         Ptr<IDispatch> object = CreateObject();
+         CoFreeUnusedLibrariesEx(kDelayMs, 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    ASSERT_TRUE(CreateObject());
+    CoFreeUnusedLibrariesEx(kDelayMs, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
+    c.run();
+    CoFreeUnusedLibrariesEx(kDelayMs, 0);
+    EXPECT_EQ(ComponentLoaded(), !c.unloaded);
+    // Unused from then on: unloaded a delay later.
+    FreeUnusedTwice(kDelayMs);
+    EXPECT_FALSE(ComponentLoaded());
+  }
 }
 
 TEST_F(CreationTest, AnswersItsInterfacesWithOneIdentity) {

@@ -1,7 +1,9 @@
 // The registration command, run as a user runs it, against a store of the
 // test's own.
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/guid.h"
 #include "platform/com/testing/test_store.h"
+#include "sandbox/testing/as_user.h"
 #include "varnel.h"
 
 namespace varnel_test {
@@ -76,9 +79,10 @@ TEST(RegisterCommandTest, FailuresExitNonZeroWithTheirText) {
       {"-u /nonexistent/libNothing.so", 1, "DllUnregisterServer"},
       {std::string("'") + NOT_A_COMPONENT_PATH + "'", 1,
        "the file is not a component that registers itself (0x800401F9)"},
-      {"", 2, "Usage:"},
-      {"--frobnicate x.so", 2, "Usage:"},
-      {"a.so b.so", 2, "Usage:"},
+      {"", 2, "no FILE given"},
+      {"''", 2, "no FILE given"},
+      {"--frobnicate x.so", 2, "'--frobnicate'"},
+      {"a.so b.so", 2, "one FILE only, not also b.so"},
   };
   for (const Case& c : cases) {
     const Finished run = Shell(Command(c.args));
@@ -98,6 +102,44 @@ TEST(RegisterCommandTest, ADamagedStoreIsReportedAndKept) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(store.Text(), damaged);
+}
+
+// A user's private store, registered into by root with the user's store,
+// stays the user's: the user still activates the class and unregisters it.
+TEST(RegisterCommandTest, ARegistrationByRootLeavesTheUsersStoreTheirs) {
+  com::TestStore store;
+  const std::string dir = store.path().substr(0, store.path().rfind('/'));
+  ASSERT_EQ(chown(dir.c_str(), 4242, 4343), 0);
+  std::ofstream(store.path()) << "[Kept]\n";
+  ASSERT_EQ(chown(store.path().c_str(), 4242, 4343), 0);
+  ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);
+  const std::string component = std::string("'") + VARNEL_PATH + "'";
+
+  Finished run = Shell(Command(component));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  struct stat st;
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [&component] {
+    IUnknown* object = nullptr;
+    const HRESULT created = CoCreateInstance(CLSID_Melvane, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_IUnknown, reinterpret_cast<void**>(&object));
+    if (object != nullptr) object->Release();
+    const Finished unregistered = Shell(Command("--unregister " + component));
+    if (created == S_OK && unregistered.exitCode == 0) return true;
+    std::fprintf(stderr, "as the user: created 0x%08X, unregistered %d: %s\n",
+                 static_cast<unsigned>(created), unregistered.exitCode,
+                 unregistered.output.c_str());
+    return false;
+  }));
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(u"Varnel.Melvane", &clsid), CO_E_CLASSSTRING);
+  EXPECT_NE(store.Read().Find("Kept"), nullptr);
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 // reference counts stay right, and every result is the one a single thread
 // gets. A thread that hands over its result holds no other thread up, and a
 // thread that waited for another's call may outlive the component.
-#include <dlfcn.h>
-#include <limits.h>
 #include <semaphore.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +28,8 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 8;
+// How long the component waits unused before it is unloaded.
+constexpr DWORD kUnloadDelayMs = 100;
 
 std::u16string Number(int value) { return Wide(std::to_string(value)); }
 
@@ -256,10 +255,8 @@ TEST_F(ThreadsTest, ThreadThatWaitedForTheLibraryEndsAfterTheComponentIsUnloaded
   }
   EXPECT_EQ(Script(object_.get()).Status(u"exLogout"), 0);
   object_.Reset();
-  CoFreeUnusedLibraries();
-  char component[PATH_MAX];
-  ASSERT_NE(realpath(VARNEL_PATH, component), nullptr);
-  EXPECT_EQ(dlopen(component, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the component is still loaded";
+  FreeUnusedTwice(kUnloadDelayMs);
+  EXPECT_FALSE(ComponentLoaded());
   {
     const std::lock_guard<std::mutex> lock(mutex);
     mayEnd = true;

@@ -7,8 +7,9 @@
 # command and unregistered again, a script host that creates the component by
 # its ProgID and calls it by name against the stand-in (built with pkg-config
 # as the README writes it, and with find_package), and a small program linked
-# against the installed keyboard library. Nothing installed may point into
-# the build tree.
+# against the installed keyboard library; the three example programs asked
+# for their usage and given an unknown option. Nothing installed may point
+# into the build tree.
 # Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR KEY_IMAGES_DIR C_COMPILER CXX_COMPILER
 #        [FLAGS...]
 set -euo pipefail
@@ -52,6 +53,28 @@ start_dialog() {
   echo "$(basename "$2") started from $1"
 }
 
+# A program asked for its usage prints it with each of the names given and
+# succeeds; given an unknown option, it names it and ends with 2, having
+# printed nothing else.
+check_command_line() {
+  local program=$1 name status=0
+  shift
+  "$program" --help >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 0 ] || [ -s "$work/err" ] || ! grep -q '^Usage: ' "$work/out"; then
+    cat "$work/out" "$work/err" >&2; echo "$program --help ended with $status" >&2; return 1
+  fi
+  for name in --help "$@"; do
+    grep -q -F -e "$name" "$work/out" || { echo "$program --help names no $name" >&2; return 1; }
+  done
+  status=0
+  "$program" --no-such-option >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 2 ] || [ -s "$work/out" ] || ! grep -q -F -e --no-such-option "$work/err"; then
+    cat "$work/out" "$work/err" >&2; echo "$program --no-such-option ended with $status" >&2
+    return 1
+  fi
+  echo "$(basename "$program") answers --help and names an unknown option"
+}
+
 echo "== Melvane"
 # With pkg-config, as the example's own test does, then with find_package.
 "$source/examples/install_test.sh" "$build" "$source" "$cc" "${flags[@]}" >/dev/null
@@ -74,6 +97,8 @@ cmake --build "$work/merchant/build" >/dev/null
   >"$work/report.txt"
 grep -q "Every step succeeded." "$work/report.txt" || { cat "$work/report.txt" >&2; exit 1; }
 echo "the example built with find_package(Melvane): every step succeeded"
+check_command_line "$work/merchant/build/merchant_report" --host --port --bank-key \
+  --notification --branch --merchant --password --refund-key
 
 for program in Halvet Pellaro Brevon; do
   echo "== $program"
@@ -127,6 +152,7 @@ address=127.$((RANDOM % 254 + 1)).$((RANDOM % 256)).$((RANDOM % 254 + 1))
   >"$work/host.txt"  || { cat "$work/host.txt" >&2; exit 1; }
 grep -q "Every call succeeded." "$work/host.txt" || { cat "$work/host.txt" >&2; exit 1; }
 echo "the script host built with find_package(Varnel): every call succeeded"
+check_command_line "$work/host/build/script_host" --host --port --bank-key --notification
 unset COM_REGISTRY
 
 echo "== Tastra"
@@ -136,4 +162,5 @@ export PKG_CONFIG_PATH=$work/Tastra/lib/pkgconfig
 "$cxx" -std=c++17 "${flags[@]}" "$source/examples/keyboard_pad.cc" \
   $(pkg-config --cflags --libs tastra) -o "$work/keyboard_pad"
 "$work/keyboard_pad" "$images" "$work/pad.png"
+check_command_line "$work/keyboard_pad" KEY_IMAGES_DIR OUTPUT.png
 echo "every component installed and ran from its own prefix"

@@ -2,6 +2,8 @@
 // drawn with the app's key images, saved as a PNG, and a url-safe Base64
 // text. Built from the installed headers and tastra.pc alone.
 // Usage: keyboard_pad KEY_IMAGES_DIR OUTPUT.png
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,14 +18,33 @@
 #include "platform/uikit/screen.h"
 #include "platform/uikit/window.h"
 
+namespace {
+
+// Prints the usage to out; returns the exit status that goes with it.
+int Usage(FILE* out) {
+  std::fprintf(out,
+               "Usage: keyboard_pad KEY_IMAGES_DIR OUTPUT.png\n"
+               "Draws the keyboard's letter pad with the key images of KEY_IMAGES_DIR into the\n"
+               "PNG file OUTPUT.png.\n"
+               "  --help  this text\n");
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s KEY_IMAGES_DIR OUTPUT.png\n", argv[0]);
-    return 2;
+  static const option options[] = {{"help", no_argument, nullptr, 'H'}, {nullptr, 0, nullptr, 0}};
+  const int c = getopt_long(argc, argv, "", options, nullptr);
+  if (c != -1) return c == 'H' ? Usage(stdout) : Usage(stderr);  // getopt_long names a wrong one
+  if (argc - optind != 2) {
+    std::fprintf(stderr, "keyboard_pad: KEY_IMAGES_DIR and OUTPUT.png are needed, no more\n");
+    return Usage(stderr);
   }
+  const char* images = argv[optind];
+  const char* output = argv[optind + 1];
   uikit::UIScreen::mainScreen().setBounds(uikit::CGRectMake(0, 0, 375, 667));
   uikit::UIScreen::mainScreen().setScale(2);
-  foundation::Bundle::mainBundle().setResourcePath(argv[1]);
+  foundation::Bundle::mainBundle().setResourcePath(images);
   auto window = std::make_shared<uikit::UIWindow>(uikit::UIScreen::mainScreen().bounds());
   window->makeKeyAndVisible();
 
@@ -44,7 +65,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the pad could not be drawn\n");
     return 1;
   }
-  std::ofstream(argv[2], std::ios::binary)
+  std::ofstream(output, std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 
   char text[16] = {};
@@ -53,7 +74,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unexpected Base64 text \"%s\"\n", text);
     return 1;
   }
-  std::printf("letter pad drawn into %s (%zu bytes of PNG); Base64 of fb ff: %s\n", argv[2],
+  std::printf("letter pad drawn into %s (%zu bytes of PNG); Base64 of fb ff: %s\n", output,
               png->size(), text);
   return 0;
 }

@@ -11,7 +11,7 @@
  * Build it with the installed library:
  *   cc merchant_report.c $(pkg-config --cflags --libs melvane) -o merchant_report
  *
- * Usage:
+ * Usage (--help says more):
  *   merchant_report --host HOST --port PORT --bank-key FILE --notification FILE
  *                   [--branch ID] [--merchant NO] [--password PWD] [--refund-key KEY]
  * The trusted authorities are the system's, or those of the file SSL_CERT_FILE names.
@@ -145,12 +145,31 @@ static char* ReadFile(const char* path, long* length) {
   return text;
 }
 
-static int Usage(void) {
-  fprintf(stderr,
-          "usage: merchant_report --host HOST --port PORT --bank-key FILE --notification FILE\n"
+/* Prints the usage to out; returns the exit status that goes with it. */
+static int Usage(FILE* out) {
+  fprintf(out,
+          "Usage: merchant_report --host HOST --port PORT --bank-key FILE --notification FILE\n"
           "                       [--branch ID] [--merchant NO] [--password PWD] "
-          "[--refund-key KEY]\n");
-  return 2;
+          "[--refund-key KEY]\n"
+          "Logs on to the payment server at HOST:PORT, runs the client library's commands\n"
+          "and prints each step's status and message.\n"
+          "  --host HOST          the payment server's host\n"
+          "  --port PORT          its port\n"
+          "  --bank-key FILE      the bank's public key file\n"
+          "  --notification FILE  a notification the bank signed, checked with that key\n"
+          "  --branch ID          the merchant's branch (default %s)\n"
+          "  --merchant NO        the merchant (default %s)\n"
+          "  --password PWD       its password (default %s)\n"
+          "  --refund-key KEY     its refund key (default %s)\n"
+          "  --help               this text\n",
+          branch, merchant, password, refundKey);
+  return out == stdout ? 0 : 2;
+}
+
+/* Names a wrong command line on standard error, with the usage; returns 2. */
+static int Wrong(const char* what, const char* text) {
+  fprintf(stderr, "merchant_report: %s%s\n", what, text);
+  return Usage(stderr);
 }
 
 int main(int argc, char** argv) {
@@ -162,9 +181,12 @@ int main(int argc, char** argv) {
                                           {"merchant", required_argument, NULL, 'm'},
                                           {"password", required_argument, NULL, 'w'},
                                           {"refund-key", required_argument, NULL, 'r'},
+                                          {"help", no_argument, NULL, 'H'},
                                           {NULL, 0, NULL, 0}};
   const char *host = NULL, *port = NULL, *bankKey = NULL, *notificationFile = NULL;
   char* notification;
+  char* portEnd;
+  long portNumber;
   long length = 0;
   int c;
   while ((c = getopt_long(argc, argv, "", options, NULL)) != -1) {
@@ -193,11 +215,20 @@ int main(int argc, char** argv) {
       case 'r':
         refundKey = optarg;
         break;
-      default:
-        return Usage();
+      case 'H':
+        return Usage(stdout);
+      default: /* getopt_long has named the option */
+        return Usage(stderr);
     }
   }
-  if (host == NULL || port == NULL || bankKey == NULL || notificationFile == NULL) return Usage();
+  if (optind < argc) return Wrong("unexpected argument ", argv[optind]);
+  if (host == NULL || port == NULL || bankKey == NULL || notificationFile == NULL) {
+    return Wrong("--host, --port, --bank-key and --notification are all needed", "");
+  }
+  portNumber = strtol(port, &portEnd, 10);
+  if (*port < '0' || *port > '9' || *portEnd != '\0' || portNumber < 1 || portNumber > 65535) {
+    return Wrong("--port is a number from 1 to 65535, not ", port);
+  }
 
   printf("Merchant report: merchant %s of branch %s at https://%s:%s/\n\n", merchant, branch, host,
          port);

@@ -3,8 +3,20 @@
 # address (127.0.0.1 unless HOST is given) and a free port (or PORT), runs an
 # example program against it (the report, or the component's script host on
 # port 443) and stops the server again.
-# Usage: run_example.sh PAYMENT_SERVER SAMPLE_DATA EXAMPLE [HOST [PORT]]
 set -euo pipefail
+usage="Usage: run_example.sh PAYMENT_SERVER SAMPLE_DATA EXAMPLE [HOST [PORT]]
+Starts the stand-in payment server PAYMENT_SERVER with the data file SAMPLE_DATA
+on HOST (a loopback address, 127.0.0.1 by default) and PORT (a free one by
+default), runs EXAMPLE against it and stops the server.
+  --help  this text"
+case ${1-} in
+  --help) echo "$usage"; exit 0 ;;
+  -*) printf 'run_example.sh: unknown option %s\n%s\n' "$1" "$usage" >&2; exit 2 ;;
+esac
+if [ $# -lt 3 ] || [ $# -gt 5 ]; then
+  printf 'run_example.sh: takes three to five arguments, not %d\n%s\n' $# "$usage" >&2
+  exit 2
+fi
 server=$1 data=$2 example=$3 host=${4:-127.0.0.1} port=${5:-0}
 
 work=$(mktemp -d)

@@ -5,8 +5,19 @@
 # standing for WORK/opt/melvane, the loopback address 127.0.0.44 for one of
 # the test's own, and cc and c++ for the given compilers with the build's
 # flags (the sanitizers' among them).
-# Usage: run_recipe.sh SOURCE_DIR BUILD_DIR WORK NAME C_COMPILER CXX_COMPILER [FLAGS...]
 set -euo pipefail
+usage="Usage: run_recipe.sh SOURCE_DIR BUILD_DIR WORK NAME C_COMPILER CXX_COMPILER [FLAGS...]
+Runs the recipe NAME of SOURCE_DIR/README.md in WORK against the build BUILD_DIR,
+with the compilers given and FLAGS added to each compiler call.
+  --help  this text"
+case ${1-} in
+  --help) echo "$usage"; exit 0 ;;
+  -*) printf 'run_recipe.sh: unknown option %s\n%s\n' "$1" "$usage" >&2; exit 2 ;;
+esac
+if [ $# -lt 6 ]; then
+  printf 'run_recipe.sh: takes at least six arguments, not %d\n%s\n' $# "$usage" >&2
+  exit 2
+fi
 source=$(cd "$1" && pwd) build=$(cd "$2" && pwd) work=$3 name=$4
 # The compilers themselves, not the wrappers below of the same names.
 cc=$(command -v "$5") cxx=$(command -v "$6")

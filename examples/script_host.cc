@@ -10,7 +10,7 @@
 // Build it with the installed component:
 //   c++ -std=c++17 script_host.cc $(pkg-config --cflags --libs varnel) -o script_host
 //
-// Usage:
+// Usage (--help says more):
 //   script_host --host HOST --port 443 --bank-key FILE --notification FILE
 // The component always connects to port 443 of HOST.
 #include <getopt.h>
@@ -76,10 +76,24 @@ std::u16string Widen(const char* ascii) {
   return std::u16string(ascii, ascii + std::strlen(ascii));
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: script_host --host HOST --port 443 --bank-key FILE --notification FILE\n");
-  return 2;
+// Prints the usage to out; returns the exit status that goes with it.
+int Usage(FILE* out) {
+  std::fprintf(out,
+               "Usage: script_host --host HOST --port 443 --bank-key FILE --notification FILE\n"
+               "Creates the component by its ProgID, logs on to the payment server at HOST,\n"
+               "calls its methods by name and prints each call's status.\n"
+               "  --host HOST          the payment server's host\n"
+               "  --port 443           its port, always 443 for the component\n"
+               "  --bank-key FILE      the bank's public key file\n"
+               "  --notification FILE  a notification the bank signed, checked with that key\n"
+               "  --help               this text\n");
+  return out == stdout ? 0 : 2;
+}
+
+// Names a wrong command line on standard error, with the usage; returns 2.
+int Wrong(const std::string& what) {
+  std::fprintf(stderr, "script_host: %s\n", what.c_str());
+  return Usage(stderr);
 }
 
 }  // namespace
@@ -89,6 +103,7 @@ int main(int argc, char** argv) {
                                    {"port", required_argument, nullptr, 'p'},
                                    {"bank-key", required_argument, nullptr, 'k'},
                                    {"notification", required_argument, nullptr, 'n'},
+                                   {"help", no_argument, nullptr, 'H'},
                                    {nullptr, 0, nullptr, 0}};
   const char *host = nullptr, *port = nullptr, *bankKey = nullptr, *notification = nullptr;
   for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
@@ -105,14 +120,18 @@ int main(int argc, char** argv) {
       case 'n':
         notification = optarg;
         break;
-      default:
-        return Usage();
+      case 'H':
+        return Usage(stdout);
+      default:  // getopt_long has named the option
+        return Usage(stderr);
     }
   }
-  if (!host || !port || !bankKey || !notification) return Usage();
+  if (optind < argc) return Wrong(std::string("unexpected argument ") + argv[optind]);
+  if (!host || !port || !bankKey || !notification) {
+    return Wrong("--host, --port, --bank-key and --notification are all needed");
+  }
   if (std::strcmp(port, "443") != 0) {
-    std::fprintf(stderr, "script_host: the component always connects to port 443\n");
-    return 2;
+    return Wrong(std::string("the component always connects to port 443, not ") + port);
   }
 
   CLSID clsid;
@@ -177,7 +196,6 @@ int main(int argc, char** argv) {
     Report("IMelvane::exLogout", hr, status);
   }
   melvane->Release();
-  CoFreeUnusedLibraries();
 
   std::printf(failures == 0 ? "Every call succeeded.\n" : "%d calls failed.\n", failures);
   return failures == 0 ? 0 : 1;

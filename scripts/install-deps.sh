@@ -2,6 +2,19 @@
 # Installs, from Debian packages, everything the build, the tests and the tools need.
 # Idempotent: when every package is already installed it returns without touching apt.
 set -euo pipefail
+usage="Usage: scripts/install-deps.sh
+Installs the Debian packages the build, the tests and the tools need (as root);
+returns at once when every one is installed.
+  --help  this text"
+if [ $# -gt 0 ]; then
+  case $1 in
+    --help) echo "$usage"; exit 0 ;;
+    -*) echo "install-deps.sh: unknown option $1" >&2 ;;
+    *) echo "install-deps.sh: unexpected argument $1" >&2 ;;
+  esac
+  echo "$usage" >&2
+  exit 2
+fi
 
 packages=(
   cmake g++ g++-multilib make pkg-config binutils openssl ca-certificates

@@ -7,6 +7,20 @@
 # stand-in payment server with its sample data on a loopback address, runs
 # the example, which prints its report, and stops the server.
 set -euo pipefail
+usage="Usage: scripts/run.sh
+Installs what is needed, builds everything, installs the client library into
+build/x64/stage, builds examples/merchant_report.c against it and runs it
+against the stand-in payment server with its sample data.
+  --help  this text"
+if [ $# -gt 0 ]; then
+  case $1 in
+    --help) echo "$usage"; exit 0 ;;
+    -*) echo "run.sh: unknown option $1" >&2 ;;
+    *) echo "run.sh: unexpected argument $1" >&2 ;;
+  esac
+  echo "$usage" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 

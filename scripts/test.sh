@@ -4,6 +4,19 @@
 # flavour of the client library, all with g++, and 64-bit with clang. Any
 # failure fails the whole command.
 set -euo pipefail
+usage="Usage: scripts/test.sh
+Installs what is needed, then builds and tests the configurations x64, asan,
+x86 and clang; any failure fails the whole command.
+  --help  this text"
+if [ $# -gt 0 ]; then
+  case $1 in
+    --help) echo "$usage"; exit 0 ;;
+    -*) echo "test.sh: unknown option $1" >&2 ;;
+    *) echo "test.sh: unexpected argument $1" >&2 ;;
+  esac
+  echo "$usage" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 

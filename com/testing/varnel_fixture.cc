@@ -1,5 +1,12 @@
 #include "com/testing/varnel_fixture.h"
 
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
 #include "platform/com/activation.h"
 #include "sandbox/testing/loopback.h"
 
@@ -46,7 +53,8 @@ SHORT Script::Status(std::u16string_view name, std::vector<com::Variant> args) {
 
 void ComponentTest::SetUp() { ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK); }
 
-void ComponentTest::TearDown() { CoFreeUnusedLibraries(); }
+// Every thread of the test has left the component by then, so it may go at once.
+void ComponentTest::TearDown() { FreeUnusedTwice(0); }
 
 Ptr<IDispatch> CreateObject(const char16_t* progId) {
   CLSID clsid{};
@@ -55,6 +63,20 @@ Ptr<IDispatch> CreateObject(const char16_t* progId) {
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.Out()),
             S_OK);
   return object;
+}
+
+bool ComponentLoaded() {
+  char resolved[PATH_MAX];
+  void* handle =
+      dlopen(realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+void FreeUnusedTwice(DWORD delayMs) {
+  CoFreeUnusedLibrariesEx(delayMs, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+  CoFreeUnusedLibrariesEx(delayMs, 0);
 }
 
 void StandInTest::SetUp() {
@@ -72,7 +94,7 @@ void StandInTest::SetUp() {
 void StandInTest::TearDown() {
   if (object_) Script(object_.get()).Call(u"exLogout");
   object_.Reset();
-  CoFreeUnusedLibraries();
+  FreeUnusedTwice(0);
   PaymentServerTest::TearDown();
 }
 

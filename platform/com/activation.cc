@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/com/codepage.h"
@@ -12,10 +14,19 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long a component must stay unused before CoFreeUnusedLibraries
+// unloads it.
+constexpr DWORD kDefaultUnloadDelayMs = 10 * 60 * 1000;
+
 struct LoadedComponent {
   void* handle;
   DllGetClassObjectFunction getClassObject;
   DllCanUnloadNowFunction canUnloadNow;  // null: the component stays
+  // When a call freeing unused libraries first found it unused, with no
+  // activation since; none while it is in use.
+  std::optional<Clock::time_point> unusedSince;
 };
 
 // The components CoGetClassObject loaded, by file. The lock is held while a
@@ -92,9 +103,11 @@ HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void*
       it = g_components
                .emplace(path,
                         LoadedComponent{handle, get,
-                                        Export<DllCanUnloadNowFunction>(handle, "DllCanUnloadNow")})
+                                        Export<DllCanUnloadNowFunction>(handle, "DllCanUnloadNow"),
+                                        std::nullopt})
                .first;
     }
+    it->second.unusedSince.reset();
     return it->second.getClassObject(clsid, iid, object);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -114,15 +127,29 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD clsctx, cons
   return hr;
 }
 
-void CoFreeUnusedLibraries() {
+void CoFreeUnusedLibraries() { CoFreeUnusedLibrariesEx(INFINITE, 0); }
+
+// A component that says it is unused may still have a thread returning
+// through its code from the call that dropped its last lock; it is unloaded
+// only once it has stayed unused for the delay, which gives that thread time
+// to leave.
+void CoFreeUnusedLibrariesEx(DWORD unloadDelayMs, DWORD /*reserved*/) {
+  const auto delay =
+      std::chrono::milliseconds(unloadDelayMs == INFINITE ? kDefaultUnloadDelayMs : unloadDelayMs);
   std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
+  const Clock::time_point now = Clock::now();
   for (auto it = g_components.begin(); it != g_components.end();) {
-    if (it->second.canUnloadNow != nullptr && it->second.canUnloadNow() == S_OK) {
-      dlclose(it->second.handle);
+    LoadedComponent& component = it->second;
+    if (component.canUnloadNow == nullptr || component.canUnloadNow() != S_OK) {
+      component.unusedSince.reset();
+    } else if (!component.unusedSince) {
+      component.unusedSince = now;
+    } else if (now - *component.unusedSince >= delay) {
+      dlclose(component.handle);
       it = g_components.erase(it);
-    } else {
-      ++it;
+      continue;
     }
+    ++it;
   }
 }
 

@@ -20,6 +20,10 @@ Module::~Module() {
   }
 }
 
+LONG Module::Lock() { return locks_.fetch_add(1) + 1; }
+
+LONG Module::Unlock() { return locks_.fetch_sub(1) - 1; }
+
 HRESULT Module::GetClassObject(const CLSID& clsid, const IID& iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;

@@ -7,6 +7,7 @@
 // Prints what came of it, with the result code, and exits with 0 on success,
 // 1 when the component could not be (un)registered and 2 on a usage error.
 #include <dlfcn.h>
+#include <getopt.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,14 +21,23 @@ namespace {
 
 constexpr char kName[] = "register-component";
 
-void Usage(FILE* out) {
+// Prints the usage to out; returns the exit status that goes with it.
+int Usage(FILE* out) {
   std::fprintf(out,
                "Usage: %s [--unregister] FILE\n"
                "Registers the in-process component FILE in the registration store by running\n"
-               "its DllRegisterServer; with --unregister (-u), removes it by running its\n"
-               "DllUnregisterServer. The store is the file COM_REGISTRY names, else\n"
-               "$XDG_CONFIG_HOME/com/registry, else ~/.config/com/registry.\n",
+               "its DllRegisterServer. The store is the file COM_REGISTRY names, else\n"
+               "$XDG_CONFIG_HOME/com/registry, else ~/.config/com/registry.\n"
+               "  -u, --unregister  removes the component by running its DllUnregisterServer\n"
+               "  -h, --help        this text\n",
                kName);
+  return out == stdout ? 0 : 2;
+}
+
+// Names a wrong command line on standard error, with the usage; returns 2.
+int Wrong(const char* what, const char* argument) {
+  std::fprintf(stderr, "%s: %s%s\n", kName, what, argument);
+  return Usage(stderr);
 }
 
 // The text of a result the runtime or a component's registration gives.
@@ -59,27 +69,18 @@ const char* ResultText(HRESULT hr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const option kOptions[] = {{"unregister", no_argument, nullptr, 'u'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {nullptr, 0, nullptr, 0}};
   bool unregister = false;
-  const char* file = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      Usage(stdout);
-      return 0;
-    }
-    if (arg == "-u" || arg == "--unregister") {
-      unregister = true;
-    } else if (arg.empty() || arg[0] == '-' || file != nullptr) {
-      Usage(stderr);
-      return 2;
-    } else {
-      file = argv[i];
-    }
+  for (int c; (c = getopt_long(argc, argv, "uh", kOptions, nullptr)) != -1;) {
+    if (c == 'h') return Usage(stdout);
+    if (c != 'u') return Usage(stderr);  // getopt_long has named the option
+    unregister = true;
   }
-  if (file == nullptr) {
-    Usage(stderr);
-    return 2;
-  }
+  if (optind == argc || *argv[optind] == '\0') return Wrong("no FILE given", "");
+  if (argc - optind > 1) return Wrong("one FILE only, not also ", argv[optind + 1]);
+  const char* file = argv[optind];
 
   // A name without a slash would be looked for on the library search path,
   // not where the user points.

@@ -333,6 +333,9 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     if (exists && !S_ISREG(st.st_mode)) return REGDB_E_READREGDB;
     const files::UniqueFd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (lock.get() < 0) return REGDB_E_WRITEREGDB;
+    // The lock belongs to whom the store belongs, so that a lock made by root
+    // beside a user's store does not shut the user out of it.
+    if (exists && !files::KeepOwner(lock.get(), st)) return REGDB_E_WRITEREGDB;
     while (flock(lock.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return REGDB_E_WRITEREGDB;
     }

@@ -20,6 +20,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing/test_store.h"
+#include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
 
 namespace com {
@@ -308,6 +309,45 @@ TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_NE(store.Read().Find("Added"), nullptr);
+}
+
+// A user's private store changed by root (a registration run with the
+// user's store) stays the user's: its owner, group and mode, and the lock
+// beside it, so that the user can still read and change it.
+TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
+  TestStore store;
+  const std::string dir = std::filesystem::path(store.path()).parent_path().string();
+  ASSERT_EQ(chown(dir.c_str(), 4242, 4343), 0);
+  std::ofstream(store.path()) << kProgIdKey;
+  ASSERT_EQ(chown(store.path().c_str(), 4242, 4343), 0);
+  ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("ByRoot");
+              return S_OK;
+            }),
+            S_OK);
+  struct stat st;
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [] {
+    CLSID clsid;
+    const HRESULT found = CLSIDFromProgID(u"Some.Thing", &clsid);
+    const HRESULT changed = Registry::Update([](RegistryKey& root) {
+      root.Create("ByUser");
+      return S_OK;
+    });
+    if (found == S_OK && changed == S_OK) return true;
+    std::fprintf(stderr, "as the user: read 0x%08X, changed 0x%08X\n", static_cast<unsigned>(found),
+                 static_cast<unsigned>(changed));
+    return false;
+  }));
+  const RegistryKey root = store.Read();
+  EXPECT_NE(root.Find("ByRoot"), nullptr);
+  EXPECT_NE(root.Find("ByUser"), nullptr);
+  ASSERT_EQ(stat(store.path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
 }
 
 TEST(RegistryTest, WhatLiesUnderTheTemporaryNameIsReplacedNotOpened) {

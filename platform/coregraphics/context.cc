@@ -27,7 +27,7 @@ void CGContext::Save() {
 }
 
 void CGContext::Restore() {
-  // An unbalanced restore is ignored, as the platform ignores it.
+  // An unbalanced restore is ignored: drawing goes on in the outermost state.
   if (states_.size() <= 1) return;
   states_.pop_back();
   cairo_restore(cr_);

@@ -43,6 +43,13 @@ bool FollowLinks(std::string* path) {
   return false;
 }
 
+bool KeepOwner(int fd, const struct stat& of) {
+  if (fchown(fd, of.st_uid, of.st_gid) == 0) return true;
+  if (errno != EPERM) return false;
+  // Not allowed to give the file away: the group may still be one of ours.
+  return fchown(fd, static_cast<uid_t>(-1), of.st_gid) == 0 || errno == EPERM;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view text, mode_t newMode) {
   struct stat old;
   const bool exists = lstat(path.c_str(), &old) == 0;
@@ -53,8 +60,10 @@ bool ReplaceFile(const std::string& path, std::string_view text, mode_t newMode)
   const int fd =
       open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
   if (fd < 0) return false;
-  bool written =
-      WriteAll(fd, text) && (!exists || fchmod(fd, old.st_mode & 07777) == 0) && fsync(fd) == 0;
+  // The mode after the owner, as a change of owner clears the set-id bits.
+  bool written = WriteAll(fd, text) &&
+                 (!exists || (KeepOwner(fd, old) && fchmod(fd, old.st_mode & 07777) == 0)) &&
+                 fsync(fd) == 0;
   written = close(fd) == 0 && written;  // a failed close may have lost what was written
   if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());

@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/as_user.h"
 
 namespace files {
 namespace {
@@ -78,6 +80,61 @@ TEST_F(FilesTest, ReplaceKeepsTheModeOrGivesTheNewOne) {
   ASSERT_EQ(stat(made.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(fs::exists(fs::symlink_status(made + ".new")));
+}
+
+// Another user's file rewritten by root keeps its owner, group and mode,
+// set-id bits too, which a change of owner made after the mode would clear.
+TEST_F(FilesTest, ReplaceByRootKeepsTheOwnerGroupAndMode) {
+  for (const mode_t mode : {0600, 06750}) {
+    SCOPED_TRACE(mode);
+    const std::string file = Path("file");
+    std::ofstream(file) << "old";
+    ASSERT_EQ(chown(file.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(ReplaceFile(file, "new", 0644));
+    EXPECT_EQ(Read(file), "new");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+}
+
+// A user may rewrite a file it can write but may not give away: the rewrite
+// keeps what the user may keep (its own uid, a group it belongs to) and
+// still succeeds.
+TEST_F(FilesTest, ReplaceByAUserKeepsWhatTheUserMay) {
+  const struct {
+    const char* who;
+    sandbox::User user;
+    uid_t owner;
+    gid_t group;
+  } kCases[] = {
+      {"the owner, in the file's group", {4242, 4343, {}}, 4242, 4343},
+      {"the owner, out of the file's group", {4242, 4242, {}}, 4242, 4242},
+      {"another user, in the file's group", {4545, 4545, {4343}}, 4545, 4343},
+      {"another user, out of the file's group", {4545, 4545, {}}, 4545, 4545},
+  };
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const std::string file = Path("file");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.who);
+    std::ofstream(file) << "old";
+    ASSERT_EQ(chown(file.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    EXPECT_TRUE(sandbox::RunAsUser(c.user, [&file] {
+      if (ReplaceFile(file, "new", 0644)) return true;
+      perror("ReplaceFile");
+      return false;
+    }));
+    EXPECT_EQ(Read(file), "new");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+  }
 }
 
 TEST_F(FilesTest, OnlyARegularFileIsReplaced) {

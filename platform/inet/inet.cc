@@ -12,9 +12,9 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "answer_head.h"
 #include "platform/openssl/library_context.h"
 
 namespace inet {
@@ -58,26 +58,6 @@ size_t CollectBody(char* data, size_t size, size_t count, void* sink) {
   if (n > room) {
     body.cut = true;
     return 0;
-  }
-  return n;
-}
-
-// Whether the last answer's header came to its blank line: libcurl hands
-// each header line here, the blank line included, but takes a connection
-// closed inside the header as the end of a complete answer. Each status line
-// starts a header: an interim answer's, a proxy's, the next hop's.
-struct Head {
-  bool ended = false;
-};
-
-size_t TrackHead(char* data, size_t size, size_t count, void* sink) {
-  Head& head = *static_cast<Head*>(sink);
-  const std::size_t n = size * count;
-  const std::string_view line(data, n);
-  if (line.substr(0, 5) == "HTTP/") {
-    head.ended = false;
-  } else if (line == "\r\n" || line == "\n") {
-    head.ended = true;
   }
   return n;
 }
@@ -408,19 +388,21 @@ class WholeTimeout {
 // One exchange, tried again while no connection can be made, at most
 // retries more times, within what is left of the whole time-out. Throws
 // Error when it fails.
-void PerformWithRetry(CURL* h, int retries, const WholeTimeout& whole, Body& answer, Head& head,
-                      char* error) {
+void PerformWithRetry(CURL* h, int retries, const WholeTimeout& whole, Body& answer,
+                      AnswerHead& head, char* error) {
   CURLcode result = CURLE_OK;
   for (int attempt = 0; attempt <= retries; ++attempt) {
     answer.text.clear();
     answer.cut = false;
-    head.ended = false;
+    head = AnswerHead();
     error[0] = '\0';
     whole.Apply(h);
     result = curl_easy_perform(h);
     if (result != CURLE_COULDNT_CONNECT) break;
   }
-  if (answer.outOfMemory) throw std::bad_alloc();
+  if (answer.outOfMemory || head.outOfMemory) throw std::bad_alloc();
+  // A header the layer refuses ended the transfer as a failed write.
+  if (head.fault != nullptr) throw Error(head.fault, CURLE_WEIRD_SERVER_REPLY);
   if (answer.cut && result == CURLE_WRITE_ERROR) result = CURLE_OK;
   if (result != CURLE_OK) {
     throw Error(error[0] != '\0' ? error : curl_easy_strerror(result), result);
@@ -467,7 +449,7 @@ void Request::Send(const std::string& body, const std::string& extraHeaders) {
   answer.limit = bodyLimit_;
   Check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody), "setting the reader");
   Check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer), "setting the reader");
-  Head head;
+  AnswerHead head;
   Check(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, TrackHead), "setting the header reader");
   Check(curl_easy_setopt(h, CURLOPT_HEADERDATA, &head), "setting the header reader");
   const WholeTimeout whole(options.wholeTimeoutMs);

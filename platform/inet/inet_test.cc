@@ -1,6 +1,7 @@
 // The HTTP layer against a TLS listener of the test's own on 127.0.0.1 that
-// would speak HTTP/2: the layer's exchange stays HTTP/1.1; and against plain
-// listeners whose answers are cut short or trickle in.
+// would speak HTTP/2: the layer's exchange stays HTTP/1.1, also through a
+// proxy's tunnel; and against plain listeners whose answers are cut short,
+// trickle in or are no HTTP answers.
 #include "platform/inet/inet.h"
 
 #include <arpa/inet.h>
@@ -20,6 +21,7 @@
 #include "sandbox/testing/pki.h"
 #include "sandbox/testing/raw_listener.h"
 #include "sandbox/testing/trusted_ca.h"
+#include "sandbox/testing/tunnel_proxy.h"
 
 namespace {
 
@@ -239,6 +241,175 @@ TEST_F(InetTest, WholeTimeoutEndsAnAnswerThatTricklesIn) {
       EXPECT_EQ(e.number(), 28) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("Operation timed out after ", 0), 0u) << e.what();
     }
+  }
+}
+
+constexpr char kBadStatusLine[] = "invalid status line in the answer";
+constexpr char kTwoLengths[] = "conflicting Content-Length values in the answer";
+constexpr char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+
+// A second listener, which a redirect to "NEXT" reaches.
+class Next {
+ public:
+  Next() : listener_({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "next"}) {}
+  // head with each "NEXT" replaced by the listener's address.
+  std::string In(std::string head) const {
+    for (std::size_t at; (at = head.find("NEXT")) != std::string::npos;) {
+      head.replace(at, 4, listener_.host());
+    }
+    return head;
+  }
+  std::size_t Requests() const { return listener_.Heads().size(); }
+
+ private:
+  sandbox::RawListener listener_;
+};
+
+// A GET of "/" from a listener that answers head and "okok", redirects
+// followed, its page read into *page. Returns the status; throws
+// inet::Error.
+long Fetch(const std::string& head, std::string* page) {
+  const sandbox::RawListener listener({head, "okok"});
+  const inet::Session session(Direct());
+  const inet::Connection connection(session, listener.host(), 80);
+  inet::Request request(connection, "GET", "/", inet::kFlagFollowRedirects);
+  request.Send("");
+  page->assign(16, '\0');
+  page->resize(request.Read(page->data(), page->size()));
+  return request.StatusCode();
+}
+
+// An answer whose status line is not HTTP's ("HTTP/", a version and a
+// three-digit code), or whose header gives its body two lengths (names and
+// lists in any form), fails with number 8, also an interim answer or a
+// redirect, which is then not followed.
+TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
+  const struct {
+    const char* name;
+    std::string head;
+    const char* error;
+  } cases[] = {
+      {"status line in lower case",
+       "http/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
+      {"status line in mixed case", "Http/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n",
+       kBadStatusLine},
+      {"200 in lower case", "http/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
+      {"redirect in lower case",
+       "http/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
+      {"interim answer in lower case", "http/1.1 100 Continue\r\n\r\n" + std::string(kOk),
+       kBadStatusLine},
+      {"lower case after an interim answer",
+       "HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
+      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n",
+       kTwoLengths},
+      {"two lengths, the longer first",
+       "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 2\r\n\r\n", kTwoLengths},
+      {"two lengths, names in other cases",
+       "HTTP/1.1 200 OK\r\ncontent-length: 2\r\nCONTENT-LENGTH: 4\r\n\r\n", kTwoLengths},
+      {"two lengths in one line", "HTTP/1.1 200 OK\r\nContent-Length: 2, 4\r\n\r\n", kTwoLengths},
+      {"a list after a length",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2, 4\r\n\r\n", kTwoLengths},
+      {"two lengths in a redirect",
+       "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 0\r\n"
+       "Content-Length: 4\r\n\r\n",
+       kTwoLengths},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Next next;
+    std::string page;
+    try {
+      const long status = Fetch(next.In(c.head), &page);
+      ADD_FAILURE() << "taken as an answer with status " << status << " and page " << page;
+    } catch (const inet::Error& e) {
+      EXPECT_STREQ(e.what(), c.error);
+      EXPECT_EQ(e.number(), 8) << e.what();
+    }
+    EXPECT_EQ(next.Requests(), 0u);
+  }
+}
+
+// Well-formed answers keep the status the layer reads, whatever the HTTP
+// version; each header (an interim answer's, a redirect's) stands on its
+// own, and one length given more than once is one length.
+TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
+  const struct {
+    const char* name;
+    std::string head;
+    long status;
+    const char* page;
+  } cases[] = {
+      {"HTTP/1.1", kOk, 200, "ok"},
+      {"HTTP/1.0, closed after the body", "HTTP/1.0 200 OK\r\n\r\n", 200, "okok"},
+      {"HTTP/2", "HTTP/2 200\r\nContent-Length: 2\r\n\r\n", 200, "ok"},
+      {"status 500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n", 500, "ok"},
+      {"no reason", "HTTP/1.1 404\r\nContent-Length: 2\r\n\r\n", 404, "ok"},
+      {"reason run into the code", "HTTP/1.1 200OK\r\nContent-Length: 2\r\n\r\n", 200, "ok"},
+      {"interim answers",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\r\n" +
+           std::string(kOk),
+       200, "ok"},
+      {"one length repeated",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length: 02\r\nContent-Length: 2, 2\r\n\r\n",
+       200, "ok"},
+      {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 2\r\n\r\n", 200,
+       "next"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Next next;
+    std::string page;
+    try {
+      EXPECT_EQ(Fetch(next.In(c.head), &page), c.status);
+      EXPECT_EQ(page, c.page);
+    } catch (const inet::Error& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+// Through a proxy, the proxy's answer to CONNECT is a header of its own,
+// checked as the server's is: its status line must be HTTP's, and its length
+// is no length of the server's answer.
+TEST_F(InetTest, ProxyAnswerIsCheckedApartFromTheServers) {
+  const sandbox::TrustedTestCa trust("inet-test");
+  const struct {
+    const char* name;
+    std::string head;
+    bool passes;
+  } cases[] = {
+      {"HTTP/1.1", "HTTP/1.1 200 Connection established\r\n\r\n", true},
+      {"HTTP/1.0 with a length of its own",
+       "HTTP/1.0 200 Connection established\r\nContent-Length: 0\r\n\r\n", true},
+      {"lower case", "http/1.1 200 Connection established\r\n\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    H2Listener listener(trust.ca());
+    const sandbox::TunnelProxy proxy(c.head);
+    inet::SessionOptions options;
+    options.access = inet::AccessType::kProxy;
+    options.proxy = proxy.Address();
+    const inet::Session session(options);
+    const inet::Connection connection(session, "127.0.0.1", listener.port());
+    inet::Request request(connection, "POST", "Corvina/BaseHttp.dll?DirectEnter",
+                          inet::kFlagSecure);
+    try {
+      request.Send("");
+      EXPECT_TRUE(c.passes);
+      EXPECT_EQ(request.StatusCode(), 200);
+      char answer[8] = {};
+      EXPECT_EQ(request.Read(answer, sizeof(answer)), 3u);
+      EXPECT_STREQ(answer, "Y,1");
+    } catch (const inet::Error& e) {
+      EXPECT_FALSE(c.passes) << e.what();
+      EXPECT_STREQ(e.what(), kBadStatusLine);
+      EXPECT_EQ(e.number(), 8);
+    }
+    const std::vector<std::string> heads = proxy.Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].rfind("CONNECT 127.0.0.1:" + std::to_string(listener.port()) + " ", 0), 0u)
+        << heads[0];
   }
 }
 

@@ -3,17 +3,12 @@
 // and the page shows the encrypted results it calls back with.
 //
 //   keyboard-host [--page URL|FILE] [--images DIR]
-//
-// --page: the page to show, an http, https or file URL or the name of a file
-// (the sample bank page by default); --images: the folder of the keyboard's
-// key images (those drawn by the build by default).
 #include <unistd.h>
 
 #include <QApplication>
 #include <QString>
 #include <QUrl>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,13 +17,9 @@
 #include "platform/foundation/string16.h"
 #include "platform/webengine/engine.h"
 #include "sandbox/keyboard-host/host_window.h"
+#include "sandbox/testing/command_line.h"
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: keyboard-host [--page URL|FILE] [--images DIR]\n");
-  return 2;
-}
 
 // The names of the keyboard's key images, of which a folder given to the
 // keyboard must hold at least one (at some scale): without any, the keys
@@ -111,18 +102,22 @@ std::optional<std::u16string> PageUrl(const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string page = SAMPLE_PAGE;
-  std::string images = KEY_IMAGES_DIR;
-  for (int i = 1; i < argc; ++i) {
-    if (i + 1 < argc && std::strcmp(argv[i], "--page") == 0) {
-      page = argv[++i];
-    } else if (i + 1 < argc && std::strcmp(argv[i], "--images") == 0) {
-      images = argv[++i];
-    } else {
-      return Usage();
-    }
+  const sandbox::CommandLine commandLine(
+      "keyboard-host",
+      "Usage: keyboard-host [--page URL|FILE] [--images DIR]\n"
+      "  --page URL|FILE  the page to show: an http, https or file URL or a file's name\n"
+      "                   (default: the sample bank page)\n"
+      "  --images DIR     the folder of the keyboard's key images\n"
+      "                   (default: those the build drew)\n"
+      "  --help           this text\n");
+  std::optional<std::string> pageOption, imagesOption;
+  if (const auto end =
+          commandLine.Read(argc, argv, {{"page", &pageOption}, {"images", &imagesOption}})) {
+    return *end;
   }
-  if (!foundation::StringWithUtf8(page)) return Usage();
+  const std::string page = pageOption.value_or(SAMPLE_PAGE);
+  const std::string images = imagesOption.value_or(KEY_IMAGES_DIR);
+  if (!foundation::StringWithUtf8(page)) return commandLine.Wrong("--page takes UTF-8 text");
   const std::optional<std::u16string> url = PageUrl(page);
   const bool imagesFound = HoldsKeyImages(images);
   if (!url || !imagesFound) return 1;

@@ -7,31 +7,23 @@
 #include <string>
 
 #include "sandbox/merchant-server/merchant_server.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/stand_in.h"
 
-namespace {
-
-// To standard output when asked for, else, after wrong options, to standard
-// error; returns the exit status.
-int Usage(std::FILE* out = stderr) {
-  std::fprintf(out,
-               "usage: merchant-server --key FILE [--host ADDRESS]\n"
-               "  --key FILE      the bank's public key file that recv_notify.asp checks with\n"
-               "  --host ADDRESS  loopback address to listen on, ports 80 and 443\n"
-               "                  (default 127.0.0.1)\n");
-  return out == stdout ? 0 : 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "merchant-server",
+      "Usage: merchant-server --key FILE [--host ADDRESS]\n"
+      "  --key FILE      the bank's public key file that recv_notify.asp checks with\n"
+      "  --host ADDRESS  loopback address to listen on, ports 80 and 443\n"
+      "                  (default 127.0.0.1)\n"
+      "  --help          this text\n");
   std::optional<std::string> keyOption, hostOption;
-  if (sandbox::AsksForHelp(argc, argv)) return Usage(stdout);
-  if (!sandbox::ReadOptions(argc, argv, {{"--key", &keyOption}, {"--host", &hostOption}})) {
-    return Usage();
+  if (const auto end = commandLine.Read(argc, argv, {{"key", &keyOption}, {"host", &hostOption}})) {
+    return *end;
   }
   const std::string keyFile = keyOption.value_or("");
-  if (keyFile.empty()) return Usage();
+  if (keyFile.empty()) return commandLine.Wrong("--key FILE is needed");
   // The stand-in serves this machine only.
   const std::string host = hostOption.value_or("127.0.0.1");
   if (!sandbox::IsIpv4Loopback(host)) {

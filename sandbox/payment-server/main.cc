@@ -5,43 +5,30 @@
 // notification signed with the private one, for a merchant's program to
 // check.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "sandbox/payment-server/payment_server.h"
+#include "sandbox/testing/command_line.h"
 #include "sandbox/testing/stand_in.h"
 #include "sandbox/testing/test_keys.h"
 
-namespace {
-
-// To standard output when asked for, else, after wrong options, to standard
-// error; returns the exit status.
-int Usage(std::FILE* out = stderr) {
-  std::fprintf(out,
-               "usage: payment-server [--data FILE] [--host ADDRESS] [--port PORT]\n"
-               "  --data FILE     merchants and records to serve (tab-separated, GBK)\n"
-               "  --host ADDRESS  loopback address to listen on (default 127.0.0.1)\n"
-               "  --port PORT     port to listen on (default: any free port)\n");
-  return out == stdout ? 0 : 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  const sandbox::CommandLine commandLine(
+      "payment-server",
+      "Usage: payment-server [--data FILE] [--host ADDRESS] [--port PORT]\n"
+      "  --data FILE     merchants and records to serve (tab-separated, GBK)\n"
+      "  --host ADDRESS  loopback address to listen on (default 127.0.0.1)\n"
+      "  --port PORT     port to listen on (default: any free port)\n"
+      "  --help          this text\n");
   std::optional<std::string> dataOption, hostOption, portOption;
-  if (sandbox::AsksForHelp(argc, argv)) return Usage(stdout);
-  if (!sandbox::ReadOptions(
-          argc, argv,
-          {{"--data", &dataOption}, {"--host", &hostOption}, {"--port", &portOption}})) {
-    return Usage();
+  if (const auto end = commandLine.Read(
+          argc, argv, {{"data", &dataOption}, {"host", &hostOption}, {"port", &portOption}})) {
+    return *end;
   }
   const std::string data = dataOption.value_or("");
   int port = 0;
-  if (portOption) {
-    port = std::atoi(portOption->c_str());
-    if (port <= 0 || port > 65535) return Usage();
-  }
+  if (portOption && !commandLine.Number("--port", *portOption, 1, 65535, &port)) return 2;
   // The stand-in serves this machine only.
   const std::string host = hostOption.value_or("127.0.0.1");
   if (!sandbox::IsIpv4Loopback(host) && host != "::1") {

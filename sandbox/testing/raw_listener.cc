@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "sandbox/testing/loopback.h"
 
@@ -15,29 +18,82 @@ namespace {
 
 constexpr std::size_t kLongestHead = 1 << 16;
 
-bool SendAll(int fd, const std::string& bytes) {
-  for (std::size_t sent = 0; sent < bytes.size();) {
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+struct SslDeleter {
+  void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
 
 }  // namespace
 
-RawListener::RawListener(Answer answer)
+// One accepted connection, plain or over TLS; closed with the object.
+class RawListener::Peer {
+ public:
+  Peer(int fd, SSL_CTX* tls) : fd_(fd) {
+    if (tls == nullptr) return;
+    ssl_.reset(SSL_new(tls));
+    if (ssl_ && SSL_set_fd(ssl_.get(), fd_) == 1 && SSL_accept(ssl_.get()) == 1) return;
+    ssl_.reset();
+    failed_ = true;
+  }
+  ~Peer() {
+    if (ssl_) SSL_shutdown(ssl_.get());
+    close(fd_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  // Whether the TLS handshake, when there is one, failed.
+  bool failed() const { return failed_; }
+
+  // What recv() gives: above 0 the bytes read, else the end.
+  long Receive(char* buffer, std::size_t size) {
+    if (ssl_) return SSL_read(ssl_.get(), buffer, static_cast<int>(size));
+    return static_cast<long>(recv(fd_, buffer, size, 0));
+  }
+
+  bool SendAll(const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const long n =
+          ssl_ ? SSL_write(ssl_.get(), bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+               : static_cast<long>(
+                     send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::unique_ptr<SSL, SslDeleter> ssl_;
+  bool failed_ = false;
+};
+
+RawListener::RawListener(Answer answer) : RawListener(std::move(answer), 80, nullptr) {}
+
+RawListener::RawListener(Answer answer, const TestCa& ca)
+    : RawListener(std::move(answer), 443, &ca) {}
+
+RawListener::RawListener(Answer answer, int port, const TestCa* ca)
     : answer_(std::move(answer)),
-      host_(FreeLoopbackHost({80})),
+      host_(FreeLoopbackHost({port})),
       fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   if (fd_ < 0) throw std::runtime_error("socket failed");
+  if (ca != nullptr) {
+    tls_.reset(SSL_CTX_new(TLS_server_method()));
+    const Credentials credentials = ca->Issue(host_);
+    if (!tls_ || SSL_CTX_use_certificate(tls_.get(), credentials.cert.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(tls_.get(), credentials.key.get()) != 1) {
+      close(fd_);
+      throw std::runtime_error("cannot set up TLS for " + host_);
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(80);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
   inet_pton(AF_INET, host_.c_str(), &addr.sin_addr);
   if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 16) != 0) {
     close(fd_);
-    throw std::runtime_error("cannot listen on " + host_ + ":80");
+    throw std::runtime_error("cannot listen on " + host_ + ":" + std::to_string(port));
   }
   thread_ = std::thread([this] { Run(); });
 }
@@ -60,23 +116,29 @@ std::vector<std::string> RawListener::Heads() const {
 }
 
 void RawListener::Run() {
+  // TLS writes to a peer that went away fail with EPIPE instead of raising
+  // SIGPIPE, which is held pending for this thread and dropped with it.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   for (;;) {
-    const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) {
+    const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
       continue;
     }
-    Serve(peer);
-    close(peer);
+    Peer peer(fd, tls_.get());
+    if (!peer.failed()) Serve(peer);
   }
 }
 
-void RawListener::Serve(int peer) {
+void RawListener::Serve(Peer& peer) {
   std::string head;
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < kLongestHead) {
-    const ssize_t n = recv(peer, buffer, sizeof(buffer), 0);
+    const long n = peer.Receive(buffer, sizeof(buffer));
     if (n <= 0) return;
     head.append(buffer, static_cast<std::size_t>(n));
   }
@@ -84,18 +146,18 @@ void RawListener::Serve(int peer) {
     std::lock_guard<std::mutex> lock(mutex_);
     heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 4));
   }
-  if (!SendAll(peer, answer_.head)) return;
+  if (!peer.SendAll(answer_.head)) return;
   while (SendBody(peer) && answer_.endless) {
   }
 }
 
-bool RawListener::SendBody(int peer) {
-  if (answer_.drip.count() == 0) return SendAll(peer, answer_.body);
+bool RawListener::SendBody(Peer& peer) {
+  if (answer_.drip.count() == 0) return peer.SendAll(answer_.body);
   for (const char byte : answer_.body) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopped_.wait_for(lock, answer_.drip, [this] { return stopping_; })) return false;
     lock.unlock();
-    if (!SendAll(peer, std::string(1, byte))) return false;
+    if (!peer.SendAll(std::string(1, byte))) return false;
   }
   return true;
 }

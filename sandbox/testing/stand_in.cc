@@ -25,24 +25,6 @@ sigset_t StopSignals() {
 
 }  // namespace
 
-bool ReadOptions(int argc, char** argv,
-                 const std::map<std::string, std::optional<std::string>*>& options) {
-  for (int i = 1; i < argc; i += 2) {
-    const auto option = options.find(argv[i]);
-    if (option == options.end() || i + 1 >= argc) return false;
-    *option->second = argv[i + 1];
-  }
-  return true;
-}
-
-bool AsksForHelp(int argc, char** argv) {
-  // At a name's place, as ReadOptions reads them.
-  for (int i = 1; i < argc; i += 2) {
-    if (std::string(argv[i]) == "--help") return true;
-  }
-  return false;
-}
-
 bool IsIpv4Loopback(const std::string& host) {
   in_addr v4{};
   return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;

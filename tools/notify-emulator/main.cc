@@ -4,6 +4,7 @@
 
 #include "platform/inet/inet_startup.h"
 #include "tools/common/dialog_application.h"
+#include "tools/common/dialog_command_line.h"
 #include "tools/notify-emulator/pellaro_dialog.h"
 
 class CPellaroApp : public tools::DialogApplication {
@@ -21,6 +22,11 @@ class CPellaroApp : public tools::DialogApplication {
 };
 
 int main(int argc, char** argv) {
+  const tools::DialogCommandLine commandLine(
+      "Pellaro",
+      "The notification emulator: sends a bank notification to a merchant's\n"
+      "notification URL and shows the answer.\n");
+  if (commandLine.AnswersHelp(argc, argv)) return 0;
   // The HTTP layer, started before any thread of Qt's and stopped at the end.
   if (!inet::Startup()) {
     std::fprintf(stderr, "Pellaro: the HTTP layer cannot start\n");
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     CPellaroApp app(argc, argv);
-    result = app.InitInstance();
+    result = commandLine.RefusesLeftOver(argc, argv) ? 2 : app.InitInstance();
   }
   inet::Cleanup();
   return result;

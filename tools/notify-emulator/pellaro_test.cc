@@ -289,6 +289,44 @@ TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
   SaveScreenshot(&dialog_, "pellaro-cut-header");
 }
 
+// An answer whose status line is not HTTP's ("HTTP/", a version and a
+// three-digit code), or whose header gives its body two lengths, fails with the exception text and
+// no page; a redirect in such an answer is not followed. "HOST" in a head is a second listener.
+TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
+  const std::string badStatus =
+      kFailedException + "invalid status line in the answer), ErrCode: (8)";
+  const std::string twoLengths =
+      kFailedException + "conflicting Content-Length values in the answer), ErrCode: (8)";
+  const struct {
+    const char* name;
+    std::string head;
+    std::string result;
+    const char* page;
+  } cases[] = {
+      {"status line in lower case",
+       "http/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n", badStatus, ""},
+      {"status line in mixed case", "Http/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n",
+       badStatus, ""},
+      {"redirect in lower case",
+       "http/1.1 302 Found\r\nLocation: http://HOST/\r\nContent-Length: 2\r\n\r\n", badStatus, ""},
+      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n",
+       twoLengths, ""},
+      {"well-formed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", pellaro::texts::kSent, "ok"},
+      {"well-formed redirect",
+       "HTTP/1.1 302 Found\r\nLocation: http://HOST/\r\nContent-Length: 2\r\n\r\n",
+       pellaro::texts::kSent, "next"},
+  };
+  for (const auto& c : cases) {
+    sandbox::RawListener next({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "next"});
+    sandbox::RawListener listener({WithHost(c.head, next.host()), "okok"});
+    dialog_.m_editPage->setPlainText("old page");
+    Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
+    EXPECT_EQ(Result(), c.result) << c.name;
+    EXPECT_EQ(Page(), QString(c.page)) << c.name;
+    EXPECT_EQ(next.Heads().size(), std::string(c.page) == "next" ? 1u : 0u) << c.name;
+  }
+}
+
 // A page that drips a byte every half second passes the 3-second idle rule;
 // the send still ends after 30 seconds, as timed out. The listener would end
 // the page after 40 seconds.

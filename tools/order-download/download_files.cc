@@ -309,7 +309,7 @@ double ReadNumber(std::string_view field) {
     // from_chars takes no '+' and sees only the decimal form checked above.
     const std::from_chars_result r = std::from_chars(mantissa, stop, value);
     if (r.ec == std::errc::result_out_of_range) {
-      // Let the C library decide between HUGE_VAL and 0, as it always did.
+      // Out of range: the C library decides between HUGE_VAL and 0.
       const std::string span(mantissa, stop);
       value = strtod_l(span.c_str(), nullptr, CLocale());
     }

@@ -20,6 +20,16 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// True when text holds a byte of a control character, 0x00 to 0x1f or 0x7f.
+// No byte of a longer UTF-8 character is one.
+bool HoldsControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return true;
+  }
+  return false;
+}
+
 // Replaces the configuration file, through its links, with "DataRoot=" and
 // dir, no line end.
 bool WriteConfig(const std::string& dir) {
@@ -136,6 +146,13 @@ void DownloadForm::LoadConfig() {
 
 bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const {
   const std::string path = TrimSpace(dir);
+  // The configuration keeps the name on one line, which a line break would
+  // split and a NUL cut short; no control character belongs in a name typed
+  // or pasted here, so none is taken.
+  if (HoldsControlCharacter(path)) {
+    showBox({texts::kCreateDirectoryFailed, texts::kCaption, BoxButtons::kOk, BoxIcon::kStop});
+    return false;
+  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     const Box ask{texts::kCreateDirectory, texts::kCaption, BoxButtons::kYesNo, BoxIcon::kNone};

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
 
 namespace halvet {
@@ -415,6 +417,109 @@ TEST_F(ConfigTest, ReplacementKeepsTheModeAndFollowsLinks) {
     for (const std::string& name : Names()) {
       EXPECT_EQ(name.find(".new"), std::string::npos) << name;
     }
+  }
+}
+
+// A user's private configuration rewritten by root stays the user's: its
+// owner, group and mode, so that the user still reads and changes it.
+TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
+  ASSERT_EQ(chown(".", 4242, 4343), 0);
+  WriteConfig("DataRoot=/srv/old");
+  ASSERT_EQ(chown(kConfigFile, 4242, 4343), 0);
+  ASSERT_EQ(chmod(kConfigFile, 0600), 0);
+  DownloadForm form;
+  form.LoadConfig();
+  ASSERT_TRUE(form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)));
+  struct stat st;
+  ASSERT_EQ(stat(kConfigFile, &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [this] {
+    DownloadForm mine;
+    mine.LoadConfig();
+    const bool changed = mine.CheckDataDirectory("/", Boxes(BoxAnswer::kYes));
+    if (mine.m_strDataRoot == dir_ && changed) return true;
+    std::fprintf(stderr, "as the user: read \"%s\", changed %d\n", mine.m_strDataRoot.c_str(),
+                 changed);
+    return false;
+  }));
+  EXPECT_EQ(ReadConfig(), "DataRoot=/");
+  ASSERT_EQ(stat(kConfigFile, &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+}
+
+// A name with a control character inside (after the trimming) is refused
+// with the box that asks for a valid name, before anything is made or
+// written; what passes is remembered and reads back as it was chosen.
+TEST_F(ConfigTest, NameHoldingAControlCharacterIsRefused) {
+  struct Case {
+    const char* what;
+    std::string name;  // below the test's folder
+    bool exists;       // made before the check
+    const char* kept;  // nullptr: refused; else the name remembered
+  } const cases[] = {
+      {"line feed", "a\nb", false, nullptr},
+      {"line feed, the folder there already", "a\nb", true, nullptr},
+      {"carriage return", "a\rb", false, nullptr},
+      {"carriage return and line feed", "a\r\nb", false, nullptr},
+      {"tab", "a\tb", false, nullptr},
+      {"NUL", "a\0b"s, false, nullptr},
+      {"0x01", "a\001b", false, nullptr},
+      {"escape", "a\x1b[0m", false, nullptr},
+      {"0x1f", "a\x1f", false, nullptr},
+      {"DEL", "a\177b", false, nullptr},
+      {"line feed inside, blanks around", " a\nb\n", false, nullptr},
+      // The ends are trimmed first.
+      {"line feed at the end", "a\n", false, "a"},
+      {"line breaks at the end", "a\r\n\r\n", false, "a"},
+      {"tab at the end", "a\t", false, "a"},
+      {"spaces inside", "my orders 2024", false, "my orders 2024"},
+      {"Chinese", "订单 三月", false, "订单 三月"},
+      {"Chinese, there already", "订单", true, "订单"},
+      {"punctuation", "a=b~!@#$%^&()[]{}'\";,.", false, "a=b~!@#$%^&()[]{}'\";,."},
+      {"non-breaking space and a line separator inside", "a\u00a0b\u2028c", false,
+       "a\u00a0b\u2028c"},
+  };
+  const std::string previous = "DataRoot=/srv/old";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    WriteConfig(previous);
+    const std::string dir = dir_ + "/" + c.name;
+    if (c.exists) {
+      ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    }
+    const std::vector<std::string> before = Names();
+    boxes_.clear();
+    DownloadForm form;
+    form.LoadConfig();
+    const bool checked = form.CheckDataDirectory(dir, Boxes(BoxAnswer::kYes));
+    if (c.kept == nullptr) {
+      EXPECT_FALSE(checked);
+      EXPECT_EQ(boxes_.size(), 1u);
+      for (const Box& box : boxes_) {
+        EXPECT_EQ(box.text, "创建目录失败，请指定一个合法的目录名！");
+        EXPECT_EQ(box.caption, "QEL-商户订单下载工具");
+        EXPECT_EQ(box.buttons, BoxButtons::kOk);
+        EXPECT_EQ(box.icon, BoxIcon::kStop);
+      }
+      EXPECT_EQ(Names(), before);
+      EXPECT_EQ(ReadConfig(), previous);
+      continue;
+    }
+    const std::string kept = dir_ + "/" + c.kept;
+    EXPECT_TRUE(checked);
+    // Asked only whether to make a missing folder.
+    EXPECT_EQ(boxes_.size(), c.exists ? 0u : 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+    EXPECT_EQ(ReadConfig(), "DataRoot=" + kept);
+    DownloadForm again;
+    again.LoadConfig();
+    EXPECT_EQ(again.m_strDataRoot, kept);
   }
 }
 

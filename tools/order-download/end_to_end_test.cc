@@ -3,6 +3,7 @@
 // byte with the server's records.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -515,6 +516,81 @@ TEST_F(EndToEndTest, LogonAndDirectoryBoxesAsShown) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A folder name pasted into the directory dialog with a control character
+// inside, as the running dialog meets it: the field keeps the character, and
+// the name is refused with the box that asks for a valid one; nothing is
+// made, remembered or downloaded. A line feed at the end is trimmed away and
+// the download goes on.
+TEST_F(EndToEndTest, PastedNameHoldingALineBreakIsRefused) {
+  AddUnsettledOrders(*server_, 3);
+  const std::string config = "DataRoot=" + dataDir_;
+  std::ofstream("SysConfig.txt", std::ios::binary) << config;
+  LogOn();
+  QtBoxPresenter boxes;
+  const struct {
+    const char* what;
+    std::string pasted;
+    std::string kept;  // empty: refused
+  } cases[] = {
+      {"line feed inside", dataDir_ + "/a\nb", ""},
+      {"NUL inside", dataDir_ + "/a" + std::string(1, '\0') + "b", ""},
+      {"line feed at the end", dataDir_ + "/new\n", dataDir_ + "/new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t pagesBefore = server_->Requests("DirectQueryUnsettledOrderByPage").size();
+    const QString pasted = QString::fromStdString(c.pasted);
+    std::vector<QString> texts;  // of the boxes the download button brings
+    CDownloadDlg dlg(boxes);
+    WhenModal<CDownloadDlg>([&](CDownloadDlg*) {
+      ClickThroughWindow(dlg.Control(IDC_UNSETTLED));
+      QGuiApplication::clipboard()->setText(pasted);
+      WhenModal<CSelectDirDlg>([&](CSelectDirDlg* select) {
+        auto* edit = select->Item<QLineEdit>(IDC_DIRECTORY);
+        ClickThroughWindow(edit);
+        QTest::keyClick(select->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(select->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), pasted);
+        KeyThroughWindow(select, Qt::Key_Return);
+      });
+      WhenModal<QMessageBox>([&](QMessageBox* box) {
+        texts.push_back(box->text());
+        if (c.kept.empty()) {
+          EXPECT_EQ(box->icon(), QMessageBox::Critical);
+          SaveScreenshot(box, QStringLiteral("box-directory-name-refused"));
+        }
+        // Yes, when it asks whether to make the folder.
+        KeyThroughWindow(box, Qt::Key_Return);
+      });
+      ClickThroughWindow(dlg.Control(1));
+      if (!c.kept.empty()) {
+        QMessageBox* done = OwnerlessBox();
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->text(), QString::fromStdString("下载成功！\n数据文件保存在：" + c.kept));
+        KeyThroughWindow(done, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !dlg.busy(); }));
+      }
+      EXPECT_FALSE(dlg.busy());
+      WhenModal<QMessageBox>([](QMessageBox* ask) { KeyThroughWindow(ask, Qt::Key_Return); });
+      ClickThroughWindow(dlg.Control(2));
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    if (c.kept.empty()) {
+      EXPECT_EQ(texts,
+                std::vector<QString>{QStringLiteral("创建目录失败，请指定一个合法的目录名！")});
+      EXPECT_EQ(dlg.form().m_strDataRoot, dataDir_);
+      EXPECT_TRUE(std::filesystem::is_empty(dataDir_));
+      EXPECT_EQ(ReadFile("SysConfig.txt"), config);
+      EXPECT_EQ(server_->Requests("DirectQueryUnsettledOrderByPage").size(), pagesBefore);
+      continue;
+    }
+    EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("您指定的目录不存在，是否创建该目录？")});
+    EXPECT_EQ(ReadFile(c.kept + "/未结帐定单" + GetTodayString() + ".txt"),
+              ExpectedUnsettled(*server_).data);
+    EXPECT_EQ(ReadFile("SysConfig.txt"), "DataRoot=" + c.kept);
+  }
+}
+
 // The whole program: logon, a download closed while a page is in flight.
 TEST_F(EndToEndTest, ClosingWhileADownloadRunsWaitsForItThenLogsOff) {
   AddSettledOrders(*server_, 10);
@@ -723,6 +799,10 @@ TEST_F(EndToEndTest, ClosingWhileTheResultBoxIsOpen) {
   EXPECT_EQ(boxes_.shown[1].box.text, "下载未完成，您确认要退出吗？");
 }
 
+// The library has one logon for the whole process. The test logs it on behind
+// the dialog's back before the cancel, so that the program's logoff has
+// something to end and the bank sees it; with nobody logged on it would send
+// nothing.
 TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
   bool downloadShown = false;
   WhenModal<CLoginDlg>([&](CLoginDlg* login) {
@@ -730,6 +810,8 @@ TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
     TypeLogon(login, QStringLiteral("1"));
     QTest::mouseClick(login->Item<QPushButton>(IDC_LOGIN), Qt::LeftButton);
     EXPECT_TRUE(login->Item<QPushButton>(IDC_LOGIN)->isEnabled());
+    // No call of the dialog's is in flight now.
+    LogOn();
     QTest::mouseClick(login->Item<QPushButton>(2), Qt::LeftButton);
   });
   QTimer watch;
@@ -746,9 +828,14 @@ TEST_F(EndToEndTest, CancelledLogonLogsOffAndShowsNoDownload) {
   EXPECT_FALSE(downloadShown);
   EXPECT_EQ(boxes_.Texts(),
             std::vector<std::string>{"登录失败：\r\nLogin failed: 商户号或密码错误"});
-  // Logout ran, with nobody logged on: nothing to send.
-  EXPECT_TRUE(server_->Requests("DirectExit").empty());
-  EXPECT_EQ(server_->Requests("DirectLogonC").size(), 1u);
+  // The dialog's refused logon, the test's own, then the program's one
+  // logoff.
+  std::vector<std::string> commands;
+  for (const auto& r : server_->Requests()) commands.push_back(r.command);
+  const std::vector<std::string> expected = {"DirectEnter", "DirectLogonC", "DirectEnter",
+                                             "DirectLogonC", "DirectExit"};
+  EXPECT_EQ(commands, expected);
+  EXPECT_EQ(Logout(), 3);  // logged off already
 }
 
 }  // namespace

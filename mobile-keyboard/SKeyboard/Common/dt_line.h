@@ -6,8 +6,8 @@
 
 namespace tastra {
 
-// "NSString *DTLine() [Line 14]": the function's signature and line as the
-// host app's logs have always shown them.
+// "NSString *DTLine() [Line 14]": a fixed signature and line, the marker
+// host apps' logs carry.
 std::u16string DTLine();
 
 }  // namespace tastra

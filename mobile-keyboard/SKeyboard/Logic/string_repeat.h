@@ -9,8 +9,8 @@ namespace tastra {
 namespace Repeat {
 
 // The text `count` times, one copy after the other; empty for a count of 0
-// or an empty text. Throws std::length_error, as the platform raises its
-// range exception, when the result could not be held.
+// or an empty text. Throws std::length_error when the result could not be
+// held.
 std::u16string repeatTimes(const std::u16string& self, uint64_t count);
 
 }  // namespace Repeat

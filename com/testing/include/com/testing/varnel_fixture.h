@@ -95,11 +95,18 @@ class Script {
 // A new object through the runtime, as a host creates it by ProgID.
 Ptr<IDispatch> CreateObject(const char16_t* progId = u"Varnel.Melvane");
 
+// Whether the component is in the process now.
+bool ComponentLoaded();
+
+// Frees unused libraries with the delay, then again once the delay has
+// passed: the component is unloaded when it stayed unused all the while.
+void FreeUnusedTwice(DWORD delayMs);
+
 // The component registered in a fresh store.
 class ComponentTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // Lets the component go, so the next test loads it afresh.
+  // Unloads the component, so the next test loads it afresh.
   void TearDown() override;
 
   com::TestStore store_;

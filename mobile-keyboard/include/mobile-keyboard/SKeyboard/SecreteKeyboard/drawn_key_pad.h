@@ -7,7 +7,7 @@
 // The touch state is kept once per pad class, shared by all pads of that
 // class: the container shows one pad at a time. A touch is ignored (it
 // delivers nothing when it ends) once it has been on no key at any moment.
-// A touch the platform cancels ends like an ignored one: the preview goes,
+// A touch the device cancels ends like an ignored one: the preview goes,
 // the state is cleared and nothing is delivered.
 #ifndef MOBILE_KEYBOARD_SKEYBOARD_SECRETEKEYBOARD_DRAWN_KEY_PAD_H_
 #define MOBILE_KEYBOARD_SKEYBOARD_SECRETEKEYBOARD_DRAWN_KEY_PAD_H_

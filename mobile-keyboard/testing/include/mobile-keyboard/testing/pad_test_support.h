@@ -77,9 +77,9 @@ uikit::UIButton* ButtonTagged(const uikit::UIView& pad, int64_t tag);
 // The centre of the view in its window's coordinates.
 uikit::CGPoint CentreInWindow(const uikit::UIView& view);
 
-// A pad made inside an image context, as the platform's draw passes would
-// make it, so that it has its key layers (made outside any context a pad
-// draws its keys' titles without their grounds).
+// A pad made inside an image context, as the keyboard container makes its
+// pads, so that it has its key layers (made outside any context a pad draws
+// its keys' titles without their grounds).
 template <class Pad>
 std::shared_ptr<Pad> MakePad(uikit::CGRect frame) {
   uikit::UIGraphicsBeginImageContextWithOptions(uikit::CGSizeMake(1, 1), false, 0);

@@ -1,7 +1,7 @@
 // Finding and making objects of registered classes: a class named by its
 // ProgID, its component file found in the store (CLSID\{CLSID}\InprocServer32),
 // loaded into the process and asked for its class object, and unloaded again
-// once it says nothing of it is in use.
+// once it has said for a while that nothing of it is in use.
 //
 // There are no apartments: every thread calls the objects it holds directly.
 // The component's threading model is not looked at.
@@ -30,7 +30,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 // CLSCTX_INPROC_SERVER), CO_E_DLLNOTFOUND when the file cannot be loaded,
 // CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what
 // DllGetClassObject returns. The component stays loaded until
-// CoFreeUnusedLibraries finds it unused.
+// CoFreeUnusedLibraries or CoFreeUnusedLibrariesEx unloads it.
 HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void** object);
 
 // A new object of a registered class through its class object; outer, when
@@ -38,8 +38,22 @@ HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void*
 HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD clsctx, const IID& iid,
                          void** object);
 
-// Unloads every component loaded by CoGetClassObject whose DllCanUnloadNow
-// returns S_OK.
+// As CoFreeUnusedLibrariesEx's delay: the runtime's default, ten minutes.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// Unloads every component loaded by CoGetClassObject that has stayed unused
+// for unloadDelayMs milliseconds (INFINITE: ten minutes): its DllCanUnloadNow
+// returned S_OK at an earlier call of these two and returns S_OK again now,
+// at least the delay later, with no CoGetClassObject for it in between. A
+// component found unused for the first time is only noted; one found in use,
+// or activated since, waits anew. A thread that dropped a component's last
+// lock may still be returning through its code, so the delay must be longer
+// than such a thread may take; a delay of 0 (the second call in a row
+// unloads) suits only a caller that knows no thread is in the component.
+// reserved is 0. A host calls it now and then, e.g. when idle.
+void CoFreeUnusedLibrariesEx(DWORD unloadDelayMs, DWORD reserved);
+
+// CoFreeUnusedLibrariesEx with the default delay of ten minutes.
 void CoFreeUnusedLibraries();
 
 namespace com {

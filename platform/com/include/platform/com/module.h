@@ -36,8 +36,9 @@ class Module {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  LONG Lock() { return locks_.fetch_add(1) + 1; }
-  LONG Unlock() { return locks_.fetch_sub(1) - 1; }
+  // The count of locks after the change.
+  LONG Lock();
+  LONG Unlock();
   // 0 when neither objects nor locks nor references to class objects exist.
   LONG GetLockCount() const { return locks_.load(); }
 

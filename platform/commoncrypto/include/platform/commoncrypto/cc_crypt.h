@@ -1,6 +1,5 @@
-// One-call symmetric encryption and decryption, in place of the platform's
-// common-crypto call, over OpenSSL. Algorithms, options and statuses keep the
-// numbers callers pass and test.
+// One-call symmetric encryption and decryption over OpenSSL. Algorithms,
+// options and statuses are fixed numbers, which callers pass and test.
 #ifndef PLATFORM_COMMONCRYPTO_CC_CRYPT_H_
 #define PLATFORM_COMMONCRYPTO_CC_CRYPT_H_
 

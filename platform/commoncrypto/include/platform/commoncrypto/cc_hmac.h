@@ -1,5 +1,4 @@
-// Keyed-hash message authentication, in place of the platform's common-crypto
-// HMAC call, over OpenSSL.
+// Keyed-hash message authentication in one call, over OpenSSL.
 #ifndef PLATFORM_COMMONCRYPTO_CC_HMAC_H_
 #define PLATFORM_COMMONCRYPTO_CC_HMAC_H_
 

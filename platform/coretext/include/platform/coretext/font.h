@@ -1,6 +1,6 @@
-// Fonts by name and size, in place of the platform's text engine fonts, on
-// Pango. A name is a family followed by optional style words ("WenQuanYi
-// Micro Hei Bold"); sizes are in points (user-space units when drawing).
+// Fonts by name and size for laying texts out, on Pango. A name is a family
+// followed by optional style words ("WenQuanYi Micro Hei Bold"); sizes are in
+// points (user-space units when drawing).
 #ifndef PLATFORM_CORETEXT_FONT_H_
 #define PLATFORM_CORETEXT_FONT_H_
 

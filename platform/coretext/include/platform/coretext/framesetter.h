@@ -1,7 +1,7 @@
 // Laying attributed texts out in rectangles and drawing them, on Pango.
-// Text is laid out as the platform's text engine does it: in a y-up user
-// space, the first line at the top of the rectangle, lines broken at the
-// rectangle's width, and only the lines that fit its height kept.
+// Text is laid out in a y-up user space, the first line at the top of the
+// rectangle, lines broken at the rectangle's width, and only the lines that
+// fit its height kept.
 #ifndef PLATFORM_CORETEXT_FRAMESETTER_H_
 #define PLATFORM_CORETEXT_FRAMESETTER_H_
 

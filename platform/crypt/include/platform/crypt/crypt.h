@@ -1,5 +1,5 @@
-// Hashes, an RC4 key and RSA signature verification in place of the
-// CryptoAPI calls the library was written against, on OpenSSL's libcrypto.
+// Hashes, an RC4 key and RSA signature verification on OpenSSL's libcrypto,
+// through provider, hash and key objects that callers hold by pointer.
 //
 // Everything runs in a library context of our own: RC4 lives in OpenSSL's
 // legacy provider, and loading that into the process's default context would
@@ -16,7 +16,7 @@ struct Provider;
 struct Hash;
 struct Key;
 
-// Algorithm identifiers, with the values the library has always used.
+// Hash algorithms, by fixed numeric identifiers.
 enum Algorithm : unsigned {
   kMd5 = 0x8003,
   kSha1 = 0x8004,

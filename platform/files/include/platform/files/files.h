@@ -5,6 +5,7 @@
 #ifndef PLATFORM_FILES_FILES_H_
 #define PLATFORM_FILES_FILES_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -31,9 +32,16 @@ class UniqueFd {
 // cannot be read.
 bool FollowLinks(std::string* path);
 
+// Gives the file open at fd the owner and group in of, as far as the
+// process may: root (the right to change owners) gives both; any other
+// process leaves itself the owner, and gives the group when it belongs to
+// that group. False for any failure but that of a change not allowed.
+bool KeepOwner(int fd, const struct stat& of);
+
 // Replaces the file at path, which is no symbolic link, with text: written
 // to "<path>.new", made afresh so that nothing left under that name is
-// opened, synced, given the old file's mode (newMode when there was none),
+// opened, given the old file's owner and group (KeepOwner) and then its
+// mode (newMode, as the process makes files, when there was none), synced,
 // and renamed over path. Only a regular file is replaced, and nothing but
 // the new file is opened, so nothing can block. False, with the old file as
 // it was and no new file left, when anything fails.

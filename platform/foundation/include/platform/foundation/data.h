@@ -1,4 +1,4 @@
-// Byte data, in place of the platform's immutable and mutable data objects.
+// Byte data: a vector of bytes.
 #ifndef PLATFORM_FOUNDATION_DATA_H_
 #define PLATFORM_FOUNDATION_DATA_H_
 

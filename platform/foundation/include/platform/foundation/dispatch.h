@@ -1,5 +1,4 @@
-// The main queue and once-only initialisation, in place of what the keyboard
-// used of the platform's dispatch library. The main queue is serial: its
+// The main queue and once-only initialisation. The main queue is serial: its
 // blocks run on the main thread (the process's first thread), one at a time in
 // the order they were queued, when the host's event loop drains it. A host
 // gives the queue a wake-up that schedules a call of drain() in its own loop;

@@ -1,8 +1,8 @@
-// Notifications by name, in place of the platform's default notification
-// center: a sender posts a named notification with itself as the object and
-// an optional user-info dictionary; every observer registered for that name,
-// and for that sender or for any sender, runs at once on the posting thread,
-// in the order of registration, before the post returns.
+// Notifications by name, through a center (the process's default one or one
+// of the caller's own): a sender posts a named notification with itself as
+// the object and an optional user-info dictionary; every observer registered
+// for that name, and for that sender or for any sender, runs at once on the
+// posting thread, in the order of registration, before the post returns.
 #ifndef PLATFORM_FOUNDATION_NOTIFICATION_CENTER_H_
 #define PLATFORM_FOUNDATION_NOTIFICATION_CENTER_H_
 

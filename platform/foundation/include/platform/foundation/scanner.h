@@ -1,5 +1,4 @@
-// A scanner over a text that skips a set of characters before each scan, in
-// place of the platform's string scanner.
+// A scanner over a text that skips a set of characters before each scan.
 #ifndef PLATFORM_FOUNDATION_SCANNER_H_
 #define PLATFORM_FOUNDATION_SCANNER_H_
 

@@ -1,6 +1,5 @@
-// Operations on UTF-16 texts, in place of what the keyboard library used of
-// the platform's string class. Texts are std::u16string; an absent text is an
-// empty std::optional.
+// Operations on UTF-16 texts, on ICU. Texts are std::u16string; an absent
+// text is an empty std::optional.
 #ifndef PLATFORM_FOUNDATION_STRING16_H_
 #define PLATFORM_FOUNDATION_STRING16_H_
 

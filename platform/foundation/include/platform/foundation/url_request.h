@@ -1,6 +1,5 @@
-// URLs and URL requests, in place of the platform's URL and request objects,
-// as far as the keyboard reads them: a request names a URL, and a URL is its
-// absolute text.
+// URLs and URL requests, as far as the keyboard reads them: a request names
+// a URL, and a URL is its absolute text.
 #ifndef PLATFORM_FOUNDATION_URL_REQUEST_H_
 #define PLATFORM_FOUNDATION_URL_REQUEST_H_
 

@@ -1,4 +1,4 @@
-// Random identifiers, in place of the platform's UUID class.
+// Random identifiers (UUIDs).
 #ifndef PLATFORM_FOUNDATION_UUID_H_
 #define PLATFORM_FOUNDATION_UUID_H_
 

@@ -1,5 +1,5 @@
-// HTTP and HTTPS requests on libcurl, in place of the internet session,
-// connection, request and exception classes the library was written against.
+// HTTP and HTTPS on libcurl: sessions, connections, requests, and the
+// exception that reports a failed step.
 // One Session holds the agent name, the proxy choice and the time-outs; a
 // Connection names a host and port under it; a Request is one exchange on it.
 #ifndef PLATFORM_INET_INET_H_
@@ -123,7 +123,11 @@ class Request {
   // (host, length, the agent name; no Accept line); extraHeaders holds
   // further lines, each ended by "\r\n", which replace the layer's own of
   // the same name. An answer whose header the peer cuts off before its blank
-  // line is no answer: it fails like one whose body is cut off. Throws Error.
+  // line is no answer: it fails like one whose body is cut off. So does one
+  // whose status line is not HTTP's ("HTTP/", a version and a three-digit
+  // code; "http/1.1 500" is none), and one whose Content-Length lines give
+  // two different lengths, each with number 8 (CURLE_WEIRD_SERVER_REPLY).
+  // Throws Error.
   void Send(const std::string& body, const std::string& extraHeaders = std::string());
 
   // Keeps at most bytes of the answer's body: the transfer ends at the first

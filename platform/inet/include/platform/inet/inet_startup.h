@@ -1,5 +1,5 @@
-// Process-wide start-up and shutdown of the HTTP layer, in place of the
-// sockets start-up a library ran when it was loaded.
+// Process-wide start-up and shutdown of the HTTP layer (libcurl's global
+// state): once before the first session, and after the last.
 #ifndef PLATFORM_INET_INET_STARTUP_H_
 #define PLATFORM_INET_INET_STARTUP_H_
 

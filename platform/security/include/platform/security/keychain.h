@@ -1,5 +1,5 @@
-// An in-process keychain of RSA public keys, in place of the platform's
-// keychain services, and RSA encryption under such a key, over OpenSSL.
+// An in-process keychain of RSA public keys, added, found and deleted by
+// query, and RSA encryption under such a key, over OpenSSL.
 // Every item is a key of class key and key type RSA, found by its
 // application tag; items live as long as the process.
 #ifndef PLATFORM_SECURITY_KEYCHAIN_H_

@@ -1,8 +1,8 @@
 // One finger on a window's screen, as the device's touch screen reports it:
 // the host app feeds its own pointer input through it, tests their taps.
 // Before every report the window's display pass runs, so that the finger
-// meets what the screen shows (as the platform displays changes before it
-// takes the next input).
+// meets what the screen shows: every change is on the screen before the next
+// input is taken.
 #ifndef PLATFORM_UIKIT_FINGER_H_
 #define PLATFORM_UIKIT_FINGER_H_
 
@@ -23,7 +23,7 @@ class Finger {
   void down(CGPoint point);
   void move(CGPoint point);
   void up();
-  // The platform takes the touch away (a call comes in, say).
+  // The device takes the touch away (a call comes in, say).
   void cancel();
   // Down and up at the same point.
   void tap(CGPoint point);

@@ -1,4 +1,4 @@
-// What the platform announces about its own keyboard.
+// What the device announces about its system keyboard.
 #ifndef PLATFORM_UIKIT_KEYBOARD_H_
 #define PLATFORM_UIKIT_KEYBOARD_H_
 

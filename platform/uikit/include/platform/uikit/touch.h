@@ -31,8 +31,8 @@ class UITouch {
   // The location in the coordinates of `view` (of the window for none).
   CGPoint locationInView(const UIView* view) const;
 
-  // The platform's side: the touch screen moves, ends or cancels the touch,
-  // the window records the view it came down on.
+  // The reporting side: the touch screen (a Finger) moves, ends or cancels
+  // the touch, the window records the view it came down on.
   void setPhase(UITouchPhase phase) { phase_ = phase; }
   void moveTo(CGPoint location) { location_ = location; }
   void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }

@@ -1,7 +1,7 @@
 // Views: rectangles in a tree, each drawn over its superview in the order of
 // the subviews, last on top. A view's own content comes from its draw pass
-// (`drawRect`), which the platform runs into a bitmap of the view's own (its
-// backing store) when the view is displayed for the first time, after
+// (`drawRect`), which the display pass runs into a bitmap of the view's own
+// (its backing store) when the view is displayed for the first time, after
 // `setNeedsDisplay` and after its size changed; the view then shows that
 // bitmap until its next draw pass. Views live in shared pointers; a view
 // owns its subviews and knows its superview without owning it.

@@ -26,7 +26,7 @@ class UIScrollView {
   virtual void setContentOffset(CGPoint offset, bool animated) = 0;
 };
 
-// What started a navigation; values as the platform numbers them.
+// What started a navigation, by fixed numbers.
 enum class UIWebViewNavigationType {
   kLinkClicked = 0,  // also a script's assignment to the location
   kFormSubmitted = 1,

@@ -1,29 +1,17 @@
-// What the stand-in servers' programs share: reading their options, the
-// check that they serve this machine only, and the run around the server: a
-// throw-away authority with a certificate for the server's address, the
-// authority's certificate in a temporary folder for the user to trust, and
-// serving until Ctrl-C.
+// What the stand-in servers' programs share: the check that they serve this
+// machine only, and the run around the server: a throw-away authority with a
+// certificate for the server's address, the authority's certificate in a
+// temporary folder for the user to trust, and serving until Ctrl-C.
 #ifndef SANDBOX_TESTING_STAND_IN_H_
 #define SANDBOX_TESTING_STAND_IN_H_
 
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "sandbox/testing/pki.h"
 
 namespace sandbox {
-
-// Reads the options of argv, each "--name value", into the values that
-// options names; false on a name it does not hold or a name without a value.
-bool ReadOptions(int argc, char** argv,
-                 const std::map<std::string, std::optional<std::string>*>& options);
-
-// Whether the options of argv ask for the program's usage ("--help"), which
-// the program then prints to standard output, exiting with status 0.
-bool AsksForHelp(int argc, char** argv);
 
 // Whether host is an IPv4 address in 127.0.0.0/8.
 bool IsIpv4Loopback(const std::string& host);

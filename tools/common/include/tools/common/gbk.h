@@ -12,7 +12,8 @@ namespace tools {
 // A byte that GBK cannot decode becomes U+FFFD, so a message always shows.
 std::string GbkToUtf8(std::string_view gbk);
 
-// A character GBK cannot hold becomes "?", as the ANSI conversion did.
+// A character GBK cannot hold becomes "?", as in every conversion to the
+// code page (platform/codepage).
 std::string Utf8ToGbk(std::string_view utf8);
 
 }  // namespace tools

@@ -47,8 +47,9 @@ class DownloadForm {
   // Makes sure that dir (trimmed) exists, offering to create it through
   // showBox, and writes it to the configuration file when it differs from
   // m_strDataRoot: a new file replaces a regular one (through its links,
-  // keeping its mode), anything else is not written. False, after a box that
-  // says why, when it cannot.
+  // keeping its mode), anything else is not written. A name holding a control
+  // character (0x00 to 0x1f, 0x7f) is refused before anything is made or
+  // written. False, after a box that says why, when it cannot.
   bool CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const;
 
   std::string m_strError;

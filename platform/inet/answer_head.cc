@@ -1,0 +1,119 @@
+#include "answer_head.h"
+
+#include <new>
+#include <string_view>
+
+namespace inet {
+
+namespace {
+
+constexpr char kBadStatusLine[] = "invalid status line in the answer";
+constexpr char kTwoLengths[] = "conflicting Content-Length values in the answer";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether text starts with prefix, letters in either case.
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Lower(text[i]) != Lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+// HTTP's status line: "HTTP/", the version (a digit, or a digit, "." and a
+// digit: "HTTP/2 200" is one), one or more spaces and a three-digit code,
+// after which the line ends or goes on with anything but a fourth digit.
+bool IsStatusLine(std::string_view line) {
+  if (line.substr(0, 5) != "HTTP/") return false;
+  std::size_t at = 5;
+  if (at == line.size() || !IsDigit(line[at++])) return false;
+  if (at + 1 < line.size() && line[at] == '.' && IsDigit(line[at + 1])) at += 2;
+  if (at == line.size() || line[at] != ' ') return false;
+  while (at < line.size() && line[at] == ' ') ++at;
+  for (int digit = 0; digit < 3; ++digit, ++at) {
+    if (at == line.size() || !IsDigit(line[at])) return false;
+  }
+  return at == line.size() || !IsDigit(line[at]);
+}
+
+// The value of the header line when its field has the name, in either case
+// and directly followed by its colon, as libcurl matches the fields it
+// reads; false for another field.
+bool FieldValue(std::string_view line, std::string_view name, std::string_view* value) {
+  if (line.size() <= name.size() || line[name.size()] != ':' || !StartsWithAnyCase(line, name)) {
+    return false;
+  }
+  *value = line.substr(name.size() + 1);
+  return true;
+}
+
+// Whether every element of a Content-Length value (a list may repeat the
+// value, "5, 5") gives the length already known, if any; the first one
+// known becomes it. Elements are compared without their blanks and a
+// number without its leading zeros; empty elements are no elements.
+bool SameLength(std::string_view value, std::string* length) {
+  for (std::size_t start = 0; start <= value.size();) {
+    std::size_t end = value.find(',', start);
+    if (end == std::string_view::npos) end = value.size();
+    std::string_view element = value.substr(start, end - start);
+    start = end + 1;
+    while (!element.empty() && IsBlank(element.front())) element.remove_prefix(1);
+    while (!element.empty() && IsBlank(element.back())) element.remove_suffix(1);
+    while (element.size() > 1 && element[0] == '0' && IsDigit(element[1])) {
+      element.remove_prefix(1);
+    }
+    if (element.empty()) continue;
+    if (length->empty()) {
+      length->assign(element);
+    } else if (*length != element) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t TrackHead(char* data, std::size_t size, std::size_t count, void* sink) {
+  AnswerHead& head = *static_cast<AnswerHead*>(sink);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) {
+    head.ended = true;
+    return n;
+  }
+  // libcurl knows a status line by its "HTTP/" in either case; after a
+  // header's blank line, any other line is a trailer of a chunked body.
+  if (!head.started || (head.ended && StartsWithAnyCase(line, "HTTP/"))) {
+    head.started = true;
+    head.ended = false;
+    head.length.clear();
+    if (!IsStatusLine(line)) {
+      head.fault = kBadStatusLine;
+      return 0;
+    }
+    return n;
+  }
+  std::string_view value;
+  if (!head.ended && FieldValue(line, "Content-Length", &value)) {
+    try {
+      if (!SameLength(value, &head.length)) {
+        head.fault = kTwoLengths;
+        return 0;
+      }
+    } catch (const std::bad_alloc&) {
+      head.outOfMemory = true;
+      return 0;
+    }
+  }
+  return n;
+}
+
+}  // namespace inet

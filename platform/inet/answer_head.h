@@ -1,0 +1,37 @@
+// What the layer checks of an answer's header as libcurl hands it over, line
+// by line: that it comes to its blank line, that its status line is HTTP's
+// and that it gives its body one length. libcurl by itself takes a
+// connection closed inside the header as the end of a whole answer, a status
+// line it cannot read (such as "http/1.1 500") as status 200, and the last
+// of several Content-Length values as the body's length.
+#ifndef PLATFORM_INET_ANSWER_HEAD_H_
+#define PLATFORM_INET_ANSWER_HEAD_H_
+
+#include <cstddef>
+#include <string>
+
+namespace inet {
+
+// What the header lines of one transfer showed so far. Each status line
+// starts a header of its own: an interim answer's, a proxy's, the next
+// hop's.
+struct AnswerHead {
+  bool started = false;  // a status line came
+  bool ended = false;    // the last header came to its blank line
+  // The length the last header's Content-Length lines give, once one came,
+  // without blanks (and, as a number, without leading zeros).
+  std::string length;
+  // Why the answer is refused, when it is; the transfer was ended there.
+  const char* fault = nullptr;
+  // Running out of memory ended the transfer; to be raised afterwards, since
+  // no exception may cross libcurl's C frames.
+  bool outOfMemory = false;
+};
+
+// libcurl's header callback (CURLOPT_HEADERFUNCTION) over an AnswerHead:
+// takes each header line in turn, and ends the transfer at the first fault.
+std::size_t TrackHead(char* data, std::size_t size, std::size_t count, void* head);
+
+}  // namespace inet
+
+#endif  // PLATFORM_INET_ANSWER_HEAD_H_

@@ -1,0 +1,27 @@
+// A step of a test run as another user, for tests, run as root, of what a
+// user can still do with files root has changed.
+#ifndef SANDBOX_TESTING_AS_USER_H_
+#define SANDBOX_TESTING_AS_USER_H_
+
+#include <sys/types.h>
+
+#include <functional>
+#include <vector>
+
+namespace sandbox {
+
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;  // supplementary; none but these
+};
+
+// Runs step in a child process that has become user, and says whether it
+// returned true: false also when the child could not be made, could not
+// become user, or ended any other way. The step reports its own failures
+// on standard error, as what it asserts stays in the child.
+bool RunAsUser(const User& user, const std::function<bool()>& step);
+
+}  // namespace sandbox
+
+#endif  // SANDBOX_TESTING_AS_USER_H_
