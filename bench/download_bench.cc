@@ -12,21 +12,21 @@
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/median.h"
+#include "bench/support/payment_server_process.h"
+#include "bench/support/process_usage.h"
 #include "melvane.h"
 #include "sandbox/payment-server/payment_server.h"
 #include "sandbox/testing/command_line.h"
@@ -81,43 +81,6 @@ long PagesSize(int records) {
   return size;
 }
 
-// The server's side: starts with the records, writes its port to out and
-// serves until its parent closes in.
-[[noreturn]] void Serve(const sandbox::TestCa& ca, int records, int out, int in) {
-  try {
-    const sandbox::Credentials creds = ca.Issue("127.0.0.1");
-    sandbox::PaymentServer server(creds.cert.get(), creds.key.get());
-    server.AddMerchant(kMerchant);
-    for (int i = 0; i < records; ++i) server.AddSettled(Order(i));
-    const std::string port = std::to_string(server.Start("127.0.0.1")) + "\n";
-    if (write(out, port.data(), port.size()) != static_cast<ssize_t>(port.size())) _exit(1);
-    char byte;
-    while (read(in, &byte, 1) > 0) {
-    }
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "server: %s\n", e.what());
-    _exit(1);
-  }
-  _exit(0);
-}
-
-// A field of /proc/self/status in bytes: VmRSS, resident memory now, or
-// VmHWM, the most since the peak was last reset.
-long StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string name = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size())) * 1024;
-  }
-  return 0;
-}
-
-void ResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
-
 // The kernel counts a process's memory per processor and adds the counts up
 // only now and then, so that what it reports may lag by some megabytes on a
 // machine of many processors. On one processor it lags by a few pages only.
@@ -161,13 +124,13 @@ Figures Download(int port, const std::string& caFile, const std::string& dir) {
   // Memory freed during the logon goes back to the system first, so that
   // the growth counts all that the download takes.
   malloc_trim(0);
-  ResetPeakMemory();
-  const long before = StatusBytes("VmRSS");
+  bench::ResetPeakMemory();
+  const long before = bench::StatusBytes("VmRSS");
   const auto start = std::chrono::steady_clock::now();
   if (!task.Run()) throw std::runtime_error(task.m_strError);
   f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.before = before;
-  f.peak = StatusBytes("VmHWM") - before;
+  f.peak = bench::StatusBytes("VmHWM") - before;
   const halvet::DownloadFileNames names =
       halvet::FileNames(halvet::kSettledByTradeDate, dir, kBegin, kEnd, "", "");
   f.dataSize = static_cast<long>(std::filesystem::file_size(names.data));
@@ -179,36 +142,10 @@ Figures Download(int port, const std::string& caFile, const std::string& dir) {
 
 // Runs one download in a client process of its own.
 Figures InClientProcess(int port, const std::string& caFile, const std::string& dir) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    try {
-      const Figures f = Download(port, caFile, dir);
-      if (write(pipeFds[1], &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(1);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "client: %s\n", e.what());
-      _exit(1);
-    }
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  Figures f;
-  const bool got = read(pipeFds[0], &f, sizeof(f)) == static_cast<ssize_t>(sizeof(f));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("a download failed");
-  }
-  return f;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::optional<Figures> f =
+      bench::InChildProcess("client", [&] { return Download(port, caFile, dir); });
+  if (!f) throw std::runtime_error("a download failed");
+  return *f;
 }
 
 double MiB(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
@@ -256,22 +193,11 @@ int main(int argc, char** argv) {
     const std::string caFile = dir + "/ca.pem";
     ca.WriteCert(caFile);
 
-    int toParent[2], toServer[2];
-    if (pipe(toParent) != 0 || pipe(toServer) != 0) throw std::runtime_error("pipe failed");
-    std::fflush(nullptr);
-    const pid_t server = fork();
-    if (server == 0) {
-      close(toParent[0]);
-      close(toServer[1]);
-      Serve(ca, records, toParent[1], toServer[0]);
-    }
-    close(toParent[1]);
-    close(toServer[0]);
-    char portText[16] = {};
-    if (read(toParent[0], portText, sizeof(portText) - 1) <= 0) {
-      throw std::runtime_error("the server did not start");
-    }
-    const int port = std::atoi(portText);
+    const bench::PaymentServerProcess server(ca, [records](sandbox::PaymentServer& s) {
+      s.AddMerchant(kMerchant);
+      for (int i = 0; i < records; ++i) s.AddSettled(Order(i));
+    });
+    const int port = server.port();
     const long pages = PagesSize(records);
 
     std::printf(
@@ -297,10 +223,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     std::printf("peak over the pages, median of the rounds: %.3f (goal: at most %.1f)\n",
-                Median(ratios), kGoal);
-
-    close(toServer[1]);
-    waitpid(server, nullptr, 0);
+                bench::Median(ratios), kGoal);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "halvet_download_bench: %s\n", e.what());
     std::filesystem::remove_all(dir);

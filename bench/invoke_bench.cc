@@ -19,7 +19,6 @@
 // CCalls, LateCalls and EarlyCalls). Not a test.
 #include <pthread.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +35,8 @@
 
 #include "absl/base/attributes.h"
 #include "absl/synchronization/mutex.h"
+#include "bench/support/median.h"
+#include "bench/support/process_usage.h"
 #include "melvane.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
@@ -57,11 +58,6 @@ constexpr int kThreads = 8;
 constexpr int kRecords = 100000;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
@@ -175,16 +171,11 @@ void CheapCalls(const Object& o) {
     earlyRatio.push_back(early.back() / c.back());
   }
   std::printf("cheap call (exGetLastErr), median of %d rounds:\n", kRounds);
-  std::printf("  C call       %8.1f ns\n", Median(c));
-  std::printf("  late-bound   %8.1f ns   %5.1f x the C call\n", Median(late), Median(lateRatio));
-  std::printf("  early-bound  %8.1f ns   %5.1f x the C call\n", Median(early), Median(earlyRatio));
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  std::printf("  C call       %8.1f ns\n", bench::Median(c));
+  std::printf("  late-bound   %8.1f ns   %5.1f x the C call\n", bench::Median(late),
+              bench::Median(lateRatio));
+  std::printf("  early-bound  %8.1f ns   %5.1f x the C call\n", bench::Median(early),
+              bench::Median(earlyRatio));
 }
 
 // What calls from threads at once cost, per call of all the threads: the
@@ -208,12 +199,12 @@ PerCall ThreadedCost(int threads, int perThread, Work&& work) {
     });
   }
   while (ready < threads) std::this_thread::yield();
-  const double cpu = CpuSeconds();
+  const double cpu = bench::CpuSeconds();
   const Clock::time_point start = Clock::now();
   go = true;
   for (std::thread& t : pool) t.join();
   const double calls = static_cast<double>(threads) * perThread;
-  return {Seconds(Clock::now() - start) * 1e9 / calls, (CpuSeconds() - cpu) * 1e9 / calls};
+  return {Seconds(Clock::now() - start) * 1e9 / calls, (bench::CpuSeconds() - cpu) * 1e9 / calls};
 }
 
 // The floor that one lock around the library sets: C calls that take a lock
@@ -289,10 +280,12 @@ Threaded PrintThreaded(const char* what, int perThread, Work&& work) {
   }
   std::printf("%s, median of %d rounds:\n", what, kRounds);
   std::printf("               wall time / all calls       CPU time / all calls\n");
-  std::printf("  1 thread     %8.1f ns                 %8.1f ns\n", Median(one), Median(oneCpu));
+  std::printf("  1 thread     %8.1f ns                 %8.1f ns\n", bench::Median(one),
+              bench::Median(oneCpu));
   std::printf("  %d threads    %8.1f ns  %5.2f x       %8.1f ns  %5.2f x one thread's\n", kThreads,
-              Median(many), Median(ratio), Median(manyCpu), Median(cpuRatio));
-  return {Median(one), Median(ratio), Median(cpuRatio)};
+              bench::Median(many), bench::Median(ratio), bench::Median(manyCpu),
+              bench::Median(cpuRatio));
+  return {bench::Median(one), bench::Median(ratio), bench::Median(cpuRatio)};
 }
 
 // Goals for the late-bound calls from kThreads threads, against one thread's.
@@ -423,13 +416,13 @@ void WaitBesideLongQuery(const Object& o, const sandbox::TestCa& ca) {
   o.Invoke(o.Id(u"exLogout"), none, &status);
   server.Stop();
   std::printf("a cheap call beside a %d-record query, median of 5 rounds:\n", kRecords);
-  std::printf("  C query                      %7.3f s\n", Median(c));
-  std::printf("  the result's conversion      %7.3f s\n", Median(conversion));
-  std::printf("  late-bound query             %7.3f s\n", Median(late));
-  std::printf("  longest cheap call meanwhile %7.3f s   (C query + %.3f s)\n", Median(wait),
-              Median(wait) - Median(c));
+  std::printf("  C query                      %7.3f s\n", bench::Median(c));
+  std::printf("  the result's conversion      %7.3f s\n", bench::Median(conversion));
+  std::printf("  late-bound query             %7.3f s\n", bench::Median(late));
+  std::printf("  longest cheap call meanwhile %7.3f s   (C query + %.3f s)\n", bench::Median(wait),
+              bench::Median(wait) - bench::Median(c));
   std::printf("  cheap calls ended in the last half-conversion before the query returned: %.0f\n",
-              Median(during));
+              bench::Median(during));
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 #include <openssl/x509_vfy.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,11 +24,16 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_process.h"
+#include "bench/support/median.h"
+#include "bench/support/payment_server_process.h"
+#include "bench/support/process_usage.h"
 #include "melvane.h"
 #include "sandbox/payment-server/payment_server.h"
 #include "sandbox/testing/command_line.h"
@@ -74,52 +77,6 @@ sandbox::SettledOrder Order(int i, const char* tradeDate, const char* processDat
           time,
           "",
           serial};
-}
-
-// The server's side: starts with the orders of both ranges, writes its port
-// to out and serves until its parent closes in.
-[[noreturn]] void Serve(const sandbox::TestCa& ca, int out, int in) {
-  try {
-    const sandbox::Credentials creds = ca.Issue("127.0.0.1");
-    sandbox::PaymentServer server(creds.cert.get(), creds.key.get());
-    server.AddMerchant(kMerchant);
-    for (int i = 0; i < kRanges[0].records; ++i)
-      server.AddSettled(Order(i, "20261203", "20261204"));
-    for (int i = 0; i < kRanges[1].records; ++i)
-      server.AddSettled(Order(i, "20261103", "20261104"));
-    const std::string port = std::to_string(server.Start("127.0.0.1")) + "\n";
-    if (write(out, port.data(), port.size()) != static_cast<ssize_t>(port.size())) _exit(1);
-    char byte;
-    while (read(in, &byte, 1) > 0) {
-    }
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "server: %s\n", e.what());
-    _exit(1);
-  }
-  _exit(0);
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Resident memory now, and the most since the peak was last reset, in bytes.
-long StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string name = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size())) * 1024;
-  }
-  return 0;
-}
-
-void ResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
 }
 
 // What one download in one client process measured.
@@ -233,15 +190,15 @@ Figures Download(bool library, int port, const std::string& caFile, const Range&
   long before = 0;
   std::chrono::steady_clock::time_point start;
   const auto measureFromHere = [&] {
-    ResetPeakMemory();
-    before = StatusBytes("VmRSS");
-    cpu0 = CpuSeconds();
+    bench::ResetPeakMemory();
+    before = bench::StatusBytes("VmRSS");
+    cpu0 = bench::CpuSeconds();
     start = std::chrono::steady_clock::now();
   };
   const auto measureToHere = [&](long bytes) {
-    f.peak = StatusBytes("VmHWM") - before;
+    f.peak = bench::StatusBytes("VmHWM") - before;
     f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.cpu = CpuSeconds() - cpu0;
+    f.cpu = bench::CpuSeconds() - cpu0;
     f.bytes = bytes;
   };
   if (library) {
@@ -254,9 +211,9 @@ Figures Download(bool library, int port, const std::string& caFile, const Range&
     const int status = QuerySettledOrder(range.begin, range.end, &out);
     if (status != 0) throw std::runtime_error(GetLastErr(status));
     measureToHere(static_cast<long>(std::strlen(out)));
-    const long held = StatusBytes("VmSize");
+    const long held = bench::StatusBytes("VmSize");
     FreeBuffer(out);
-    f.mapped = held - StatusBytes("VmSize");
+    f.mapped = held - bench::StatusBytes("VmSize");
   } else {
     RawPeer peer(port, caFile);
     const std::string session = PeerLogon(peer);
@@ -269,38 +226,10 @@ Figures Download(bool library, int port, const std::string& caFile, const Range&
 
 // Runs one download in a client process of its own.
 Figures InClientProcess(bool library, int port, const std::string& caFile, const Range& range) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    try {
-      const Figures f = Download(library, port, caFile, range);
-      if (write(pipeFds[1], &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(1);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", library ? "library" : "peer", e.what());
-      _exit(1);
-    }
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  Figures f;
-  const bool got = read(pipeFds[0], &f, sizeof(f)) == static_cast<ssize_t>(sizeof(f));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("a download failed");
-  }
-  return f;
-}
-
-// The middle value: the ratio of a round is taken between the library and
-// the peer run right after each other, under the same load of the machine.
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::optional<Figures> f = bench::InChildProcess(
+      library ? "library" : "peer", [&] { return Download(library, port, caFile, range); });
+  if (!f) throw std::runtime_error("a download failed");
+  return *f;
 }
 
 Figures Best(const Figures& a, const Figures& b) {
@@ -343,21 +272,12 @@ int main(int argc, char** argv) {
       bundle << system.rdbuf() << ca.CertPem();
     }
 
-    int toParent[2], toServer[2];
-    if (pipe(toParent) != 0 || pipe(toServer) != 0) throw std::runtime_error("pipe failed");
-    const pid_t server = fork();
-    if (server == 0) {
-      close(toParent[0]);
-      close(toServer[1]);
-      Serve(ca, toParent[1], toServer[0]);
-    }
-    close(toParent[1]);
-    close(toServer[0]);
-    char portText[16] = {};
-    if (read(toParent[0], portText, sizeof(portText) - 1) <= 0) {
-      throw std::runtime_error("the server did not start");
-    }
-    const int port = std::atoi(portText);
+    const bench::PaymentServerProcess server(ca, [](sandbox::PaymentServer& s) {
+      s.AddMerchant(kMerchant);
+      for (int i = 0; i < kRanges[0].records; ++i) s.AddSettled(Order(i, "20261203", "20261204"));
+      for (int i = 0; i < kRanges[1].records; ++i) s.AddSettled(Order(i, "20261103", "20261104"));
+    });
+    const int port = server.port();
 
     std::printf(
         "Whole-range downloads through QuerySettledOrder beside a raw libcurl peer; %d rounds,\n"
@@ -372,6 +292,8 @@ int main(int argc, char** argv) {
       for (const auto& store : stores) {
         Figures library, peer;
         std::vector<double> wallRatios, cpuRatios;
+        // The ratios are taken round by round, between the library and the
+        // peer run right after each other, under the same load of the machine.
         for (int round = 0; round < kRounds; ++round) {
           // Each round starts with the other client, so neither always goes first.
           const bool libraryFirst = round % 2 == 0;
@@ -392,13 +314,11 @@ int main(int argc, char** argv) {
         std::printf(
             "    library/peer, median of the rounds: wall %.3f, CPU %.3f; library peak over "
             "result %.2f, result buffer mapped %.1f MB, %.3f x the result\n",
-            Median(wallRatios), Median(cpuRatios), Over(library.peak, library.bytes),
+            bench::Median(wallRatios), bench::Median(cpuRatios), Over(library.peak, library.bytes),
             library.mapped / 1048576.0, Over(library.mapped, library.bytes));
         std::fflush(stdout);
       }
     }
-    close(toServer[1]);
-    waitpid(server, nullptr, 0);
     unlink(caFile.c_str());
     unlink(bundleFile.c_str());
     rmdir(dir);

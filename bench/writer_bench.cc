@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "sandbox/testing/command_line.h"
 #include "tools/order-download/download_files.h"
 #include "tools/order-download/download_form.h"
@@ -417,12 +418,6 @@ std::string Slurp(const std::string& path) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t h = v.size() / 2;
-  return v.size() % 2 == 1 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 // Times the kind's writer and reference in paired rounds and prints their
 // medians and ratio. False when either fails or their files differ.
 bool Compare(const Kind& k, const std::string& dir, const std::string& where, int records,
@@ -463,11 +458,11 @@ bool Compare(const Kind& k, const std::string& dir, const std::string& where, in
   const size_t bytes = Slurp(data).size() + Slurp(summary).size();
   std::printf("%s (%s): %d records, %zu bytes out, %d paired rounds in %s\n", k.name, k.title,
               records, bytes, rounds, where.c_str());
-  std::printf("  writer:     median %7.3f s  best %7.3f s\n", Median(w),
+  std::printf("  writer:     median %7.3f s  best %7.3f s\n", bench::Median(w),
               *std::min_element(w.begin(), w.end()));
-  std::printf("  reference:  median %7.3f s  best %7.3f s\n", Median(r),
+  std::printf("  reference:  median %7.3f s  best %7.3f s\n", bench::Median(r),
               *std::min_element(r.begin(), r.end()));
-  std::printf("  ratio:      median %7.2f  (%.2f to %.2f)\n", Median(ratio),
+  std::printf("  ratio:      median %7.2f  (%.2f to %.2f)\n", bench::Median(ratio),
               *std::min_element(ratio.begin(), ratio.end()),
               *std::max_element(ratio.begin(), ratio.end()));
   std::fflush(stdout);
