@@ -34,12 +34,14 @@ constexpr int kCallsWhileHeld = 3;
 
 std::atomic<bool> g_armed{false};
 std::atomic<bool> g_held{false};
-std::atomic<Clock::time_point> g_heldAt{};
+// When the held thread began to give back the last lock: no later than the
+// component could first be found unused.
+std::atomic<Clock::time_point> g_givenBackAt{};
 // Calls freeing unused libraries begun after the thread was held.
 std::atomic<int> g_callsSinceHeld{0};
 
-void HoldHere() {
-  g_heldAt = Clock::now();
+void HoldHere(Clock::time_point givenBackAt) {
+  g_givenBackAt = givenBackAt;
   g_held = true;
   const Clock::time_point bound = Clock::now() + std::chrono::seconds(20);
   std::this_thread::sleep_for(kHold);
@@ -55,8 +57,9 @@ LONG com::Module::Unlock() {
   using Function = LONG (*)(Module*);
   static const auto runtime =
       reinterpret_cast<Function>(dlsym(RTLD_NEXT, "_ZN3com6Module6UnlockEv"));
+  const auto before = varnel_test::Clock::now();
   const LONG left = runtime(this);
-  if (left == 0 && varnel_test::g_armed.exchange(false)) varnel_test::HoldHere();
+  if (left == 0 && varnel_test::g_armed.exchange(false)) varnel_test::HoldHere(before);
   return left;
 }
 
@@ -138,7 +141,10 @@ TEST_F(UnloadRaceTest, ThreadReturningThroughTheComponentKeepsItLoaded) {
     EXPECT_TRUE(g_held) << "the releasing thread was not held";
     EXPECT_GE(g_callsSinceHeld.load(), kCallsWhileHeld);
     ASSERT_NE(unloadedAt, Clock::time_point{}) << "the component is still loaded";
-    EXPECT_GE(unloadedAt - g_heldAt.load(), std::chrono::milliseconds(kDelayMs));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(unloadedAt - g_givenBackAt.load());
+    // In milliseconds, from giving back the last lock to the unload.
+    EXPECT_GE(waited.count(), std::chrono::milliseconds(kDelayMs).count());
   }
 }
 

@@ -99,6 +99,12 @@ grep -q "Every step succeeded." "$work/report.txt" || { cat "$work/report.txt" >
 echo "the example built with find_package(Melvane): every step succeeded"
 check_command_line "$work/merchant/build/merchant_report" --host --port --bank-key \
   --notification --branch --merchant --password --refund-key
+# The usage after a wrong option shows the defaults, not a password given.
+"$work/merchant/build/merchant_report" --password s3cret --no-such-option >/dev/null \
+  2>"$work/err" || true
+if grep -q s3cret "$work/err" || ! grep -q -F "(default 888888)" "$work/err"; then
+  cat "$work/err" >&2; echo "merchant_report's usage shows the password given" >&2; exit 1
+fi
 
 for program in Halvet Pellaro Brevon; do
   echo "== $program"

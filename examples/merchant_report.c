@@ -24,11 +24,16 @@
 
 #include "melvane.h"
 
-/* The merchant of the stand-in server's sample data. */
-static const char* branch = "0755";
-static const char* merchant = "0000549999";
-static const char* password = "888888";
-static const char* refundKey = "Rk7731";
+/* The merchant of the stand-in server's sample data, unless the options
+ * name another. */
+#define DEFAULT_BRANCH "0755"
+#define DEFAULT_MERCHANT "0000549999"
+#define DEFAULT_PASSWORD "888888"
+#define DEFAULT_REFUND_KEY "Rk7731"
+static const char* branch = DEFAULT_BRANCH;
+static const char* merchant = DEFAULT_MERCHANT;
+static const char* password = DEFAULT_PASSWORD;
+static const char* refundKey = DEFAULT_REFUND_KEY;
 
 /* A GBK text in UTF-8, in a buffer of the caller's. */
 static const char* Utf8(const char* gbk, char* out, size_t size) {
@@ -162,7 +167,7 @@ static int Usage(FILE* out) {
           "  --password PWD       its password (default %s)\n"
           "  --refund-key KEY     its refund key (default %s)\n"
           "  --help               this text\n",
-          branch, merchant, password, refundKey);
+          DEFAULT_BRANCH, DEFAULT_MERCHANT, DEFAULT_PASSWORD, DEFAULT_REFUND_KEY);
   return out == stdout ? 0 : 2;
 }
 

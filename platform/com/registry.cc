@@ -331,11 +331,20 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
     const bool exists = lstat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return REGDB_E_WRITEREGDB;
     if (exists && !S_ISREG(st.st_mode)) return REGDB_E_READREGDB;
-    const files::UniqueFd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    // A lock made here belongs to whom the store belongs, so that a lock made
+    // by root beside a user's store does not shut the user out of it. One
+    // already there is only opened: whoever owns the folder may have made it
+    // a link to any file, which must not be given away.
+    const std::string lockPath = path + ".lock";
+    bool made = true;
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+      made = false;
+      fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    const files::UniqueFd lock(fd);
     if (lock.get() < 0) return REGDB_E_WRITEREGDB;
-    // The lock belongs to whom the store belongs, so that a lock made by root
-    // beside a user's store does not shut the user out of it.
-    if (exists && !files::KeepOwner(lock.get(), st)) return REGDB_E_WRITEREGDB;
+    if (made && exists && !files::KeepOwner(lock.get(), st)) return REGDB_E_WRITEREGDB;
     while (flock(lock.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return REGDB_E_WRITEREGDB;
     }

@@ -311,15 +311,22 @@ TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
   EXPECT_NE(store.Read().Find("Added"), nullptr);
 }
 
+// Makes the store with kProgIdKey and gives it and its folder to user 4242
+// of group 4343; returns the folder.
+std::string UsersStore(const TestStore& store) {
+  const std::string dir = std::filesystem::path(store.path()).parent_path().string();
+  std::ofstream(store.path()) << kProgIdKey;
+  EXPECT_EQ(chown(dir.c_str(), 4242, 4343), 0);
+  EXPECT_EQ(chown(store.path().c_str(), 4242, 4343), 0);
+  return dir;
+}
+
 // A user's private store changed by root (a registration run with the
 // user's store) stays the user's: its owner, group and mode, and the lock
 // beside it, so that the user can still read and change it.
 TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
   TestStore store;
-  const std::string dir = std::filesystem::path(store.path()).parent_path().string();
-  ASSERT_EQ(chown(dir.c_str(), 4242, 4343), 0);
-  std::ofstream(store.path()) << kProgIdKey;
-  ASSERT_EQ(chown(store.path().c_str(), 4242, 4343), 0);
+  UsersStore(store);
   ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);
   ASSERT_EQ(Registry::Update([](RegistryKey& root) {
               root.Create("ByRoot");
@@ -348,6 +355,30 @@ TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
   EXPECT_NE(root.Find("ByUser"), nullptr);
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
+}
+
+// A lock the store's user has put beside the store as a link to a file of
+// root's still locks a change by root, but that file stays root's: only a
+// lock root makes itself is given the store's owner.
+TEST(RegistryTest, ALockLinkedElsewhereIsNotGivenToTheStoresUser) {
+  TestStore store;
+  const std::string roots = UsersStore(store) + "/roots";
+  std::ofstream(roots) << "root's own\n";
+  ASSERT_EQ(chmod(roots.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(roots.c_str(), (store.path() + ".lock").c_str()), 0);
+  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
+              root.Create("ByRoot");
+              return S_OK;
+            }),
+            S_OK);
+  struct stat st;
+  ASSERT_EQ(stat(roots.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::ifstream in(roots);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's own\n");
+  EXPECT_NE(store.Read().Find("ByRoot"), nullptr);
 }
 
 TEST(RegistryTest, WhatLiesUnderTheTemporaryNameIsReplacedNotOpened) {
