@@ -178,11 +178,14 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
 }
 
 #ifdef BREVON
-// Qt's own options go to Qt: the dialog starts and runs until it is ended.
-TEST_F(CommandLineTest, QtOptionsStartTheDialog) {
-  const Outcome run = Run(BREVON, "-style Fusion -reverse", 4);
-  EXPECT_EQ(run.status, kEnded) << run.errors;
-  EXPECT_EQ(run.errors.find("Brevon:"), std::string::npos) << run.errors;
+// Qt takes its own options (with their values) before the program looks at
+// what is left, so only the option after them is named.
+TEST_F(CommandLineTest, QtOptionsGoToQtBeforeWhatIsLeftIsChecked) {
+  const Outcome run = Run(BREVON, "-style Fusion -reverse --no-such-option");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("Brevon: unknown option --no-such-option\n"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.out, "");
 }
 #endif
 
