@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The status `timeout -s KILL` gives a program it had to end.
-constexpr int kEnded = 128 + SIGKILL;
 
 struct Program {
   const char* name;
@@ -61,7 +57,7 @@ const Program kPrograms[] = {
 };
 
 struct Outcome {
-  int status;  // the exit status, kEnded when the run was ended
+  int status;  // the exit status; 137 when the time limit ended the run
   std::string out;
   std::string errors;
 };
@@ -85,11 +81,11 @@ class CommandLineTest : public ::testing::Test {
 
   // Runs the program with arguments (each quoted for the shell) from an
   // empty folder, with the component store in it; a program still running
-  // after seconds is ended.
-  Outcome Run(const std::string& program, const std::string& arguments, int seconds = 60) {
+  // after a minute is ended.
+  Outcome Run(const std::string& program, const std::string& arguments) {
     const std::string command =
         "cd '" + work_.string() + "' && COM_REGISTRY='" + (work_ / "registry").string() +
-        "' QT_QPA_PLATFORM=offscreen timeout -s KILL " + std::to_string(seconds) + " '" + program +
+        "' QT_QPA_PLATFORM=offscreen timeout -s KILL 60 '" + program +
         "' " + arguments + " </dev/null >'" + (root_ / "out").string() + "' 2>'" +
         (root_ / "errors").string() + "'";
     const int result = std::system(command.c_str());
