@@ -91,6 +91,8 @@ class SettledRecords {
   // Writes the records that end in page, the one left unfinished before it
   // first, and keeps the start of a record that page leaves unfinished.
   void AddPage(std::string_view page) {
+    // Adds nothing; it may have no bytes behind it at all.
+    if (page.empty()) return;
     if (!unfinished_.empty()) {
       // The unfinished record ends with the page's first line feeds that it
       // still lacks; a page without enough of them is all part of it.

@@ -513,15 +513,23 @@ TEST_F(WriterTest, SettledRecordsFromPages) {
        {rec.size() + 3, rec.size() + 10}},
       {"only empty pages", "", {0, 0}},
   };
-  for (const SettledPagesCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<std::string_view> pages = Cut(c.text, c.offsets);
+  const auto check = [&](const std::string& text, const std::vector<std::string_view>& pages) {
     ASSERT_TRUE(Write([&](OutputFile& d, OutputFile& s, std::string* e) {
       return WriteSettledRecords(d, s, pages, e, false, true);
     }));
-    const RuleFiles expected = SettledByTheRules(c.text, 8);
+    const RuleFiles expected = SettledByTheRules(text, 8);
     EXPECT_TRUE(SameBytes(data_, expected.data));
     EXPECT_TRUE(SameBytes(summary_, expected.summary));
+  };
+  for (const SettledPagesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c.text, Cut(c.text, c.offsets));
+  }
+  {
+    SCOPED_TRACE("an empty page with no bytes behind it, inside a record");
+    std::vector<std::string_view> pages = Cut(two, {amount});
+    pages.insert(pages.begin() + 1, std::string_view());
+    check(two, pages);
   }
 }
 
