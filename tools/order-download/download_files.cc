@@ -157,7 +157,7 @@ class SettledRecords {
       while (fields < fieldsPerRecord && !cursor.AtEnd()) field[fields++] = cursor.ReadField();
       // Only the end of the text can leave a record unfinished: short of
       // fields, or with its last field not yet ended.
-      if (!kLast && cursor.AtEnd() && (fields < fieldsPerRecord || text.back() != '\n')) {
+      if (!kLast && cursor.AtEnd() && (fields < fieldsPerRecord || !cursor.Ended())) {
         unfinished = static_cast<size_t>(field[0].data() - text.data());
         break;
       }
