@@ -146,11 +146,13 @@ void DownloadForm::LoadConfig() {
 
 bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const {
   const std::string path = TrimSpace(dir);
+  const Box invalidName{texts::kCreateDirectoryFailed, texts::kCaption, BoxButtons::kOk,
+                        BoxIcon::kStop};
   // The configuration keeps the name on one line, which a line break would
   // split and a NUL cut short; no control character belongs in a name typed
   // or pasted here, so none is taken.
   if (HoldsControlCharacter(path)) {
-    showBox({texts::kCreateDirectoryFailed, texts::kCaption, BoxButtons::kOk, BoxIcon::kStop});
+    showBox(invalidName);
     return false;
   }
   struct stat st;
@@ -158,7 +160,7 @@ bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& sho
     const Box ask{texts::kCreateDirectory, texts::kCaption, BoxButtons::kYesNo, BoxIcon::kNone};
     if (showBox(ask) != BoxAnswer::kYes) return false;
     if (mkdir(path.c_str(), 0777) != 0) {
-      showBox({texts::kCreateDirectoryFailed, texts::kCaption, BoxButtons::kOk, BoxIcon::kStop});
+      showBox(invalidName);
       return false;
     }
   }

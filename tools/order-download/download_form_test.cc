@@ -106,14 +106,16 @@ class ConfigTest : public ::testing::Test {
   }
 
   // One box, the one of a configuration file that cannot be written.
-  void ExpectConfigBox() const {
+  // Exactly one box was shown: text, with the tool's caption and the stop icon.
+  void ExpectOneStopBox(const char* text) const {
     EXPECT_EQ(boxes_.size(), 1u);
     for (const Box& box : boxes_) {
-      EXPECT_EQ(box.text, "更新配置文件：SysConfig.txt失败！");
+      EXPECT_EQ(box.text, text);
       EXPECT_EQ(box.caption, "QEL-商户订单下载工具");
       EXPECT_EQ(box.icon, BoxIcon::kStop);
     }
   }
+  void ExpectConfigBox() const { ExpectOneStopBox("更新配置文件：SysConfig.txt失败！"); }
 
   std::filesystem::path start_;
   std::string dir_;
@@ -500,13 +502,8 @@ TEST_F(ConfigTest, NameHoldingAControlCharacterIsRefused) {
     const bool checked = form.CheckDataDirectory(dir, Boxes(BoxAnswer::kYes));
     if (c.kept == nullptr) {
       EXPECT_FALSE(checked);
-      EXPECT_EQ(boxes_.size(), 1u);
-      for (const Box& box : boxes_) {
-        EXPECT_EQ(box.text, "创建目录失败，请指定一个合法的目录名！");
-        EXPECT_EQ(box.caption, "QEL-商户订单下载工具");
-        EXPECT_EQ(box.buttons, BoxButtons::kOk);
-        EXPECT_EQ(box.icon, BoxIcon::kStop);
-      }
+      ExpectOneStopBox("创建目录失败，请指定一个合法的目录名！");
+      for (const Box& box : boxes_) EXPECT_EQ(box.buttons, BoxButtons::kOk);
       EXPECT_EQ(Names(), before);
       EXPECT_EQ(ReadConfig(), previous);
       continue;
