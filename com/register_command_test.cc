@@ -108,8 +108,7 @@ TEST(RegisterCommandTest, ADamagedStoreIsReportedAndKept) {
 // stays the user's: the user still activates the class and unregisters it.
 TEST(RegisterCommandTest, ARegistrationByRootLeavesTheUsersStoreTheirs) {
   com::TestStore store;
-  const std::string dir = store.path().substr(0, store.path().rfind('/'));
-  ASSERT_EQ(chown(dir.c_str(), 4242, 4343), 0);
+  ASSERT_EQ(chown(store.dir().c_str(), 4242, 4343), 0);
   std::ofstream(store.path()) << "[Kept]\n";
   ASSERT_EQ(chown(store.path().c_str(), 4242, 4343), 0);
   ASSERT_EQ(chmod(store.path().c_str(), 0600), 0);

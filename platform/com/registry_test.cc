@@ -314,7 +314,7 @@ TEST(RegistryTest, ARewriteKeepsTheStoresMode) {
 // Makes the store with kProgIdKey and gives it and its folder to user 4242
 // of group 4343; returns the folder.
 std::string UsersStore(const TestStore& store) {
-  const std::string dir = std::filesystem::path(store.path()).parent_path().string();
+  const std::string& dir = store.dir();
   std::ofstream(store.path()) << kProgIdKey;
   EXPECT_EQ(chown(dir.c_str(), 4242, 4343), 0);
   EXPECT_EQ(chown(store.path().c_str(), 4242, 4343), 0);

@@ -18,6 +18,8 @@ class TestStore {
   TestStore(const TestStore&) = delete;
   TestStore& operator=(const TestStore&) = delete;
 
+  // The store's folder, made for it, and the store file in it.
+  const std::string& dir() const { return dir_; }
   const std::string& path() const { return path_; }
   // The store file's text ("" when it does not exist).
   std::string Text() const;
