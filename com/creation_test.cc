@@ -2,8 +2,6 @@
 // what keeps the component loaded and when it is unloaded, and its
 // interfaces.
 #include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <functional>
@@ -18,11 +16,6 @@ namespace varnel_test {
 namespace {
 
 using CreationTest = ComponentTest;
-
-std::string ComponentFile() {
-  char resolved[PATH_MAX];
-  return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
-}
 
 // What the loaded component's DllCanUnloadNow says.
 HRESULT CanUnloadNow() {

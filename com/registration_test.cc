@@ -1,7 +1,4 @@
 // Self-registration into a store of the test's own.
-#include <limits.h>
-#include <stdlib.h>
-
 #include <string>
 
 #include "com/testing/varnel_fixture.h"
@@ -10,11 +7,6 @@
 
 namespace varnel_test {
 namespace {
-
-std::string ComponentFile() {
-  char resolved[PATH_MAX];
-  return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
-}
 
 const std::string kClass = com::GuidToString(CLSID_Melvane);
 const std::string kClassKey = "CLSID\\" + kClass;

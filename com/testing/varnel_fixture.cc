@@ -65,10 +65,13 @@ Ptr<IDispatch> CreateObject(const char16_t* progId) {
   return object;
 }
 
-bool ComponentLoaded() {
+std::string ComponentFile() {
   char resolved[PATH_MAX];
-  void* handle =
-      dlopen(realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH, RTLD_NOW | RTLD_NOLOAD);
+  return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
+}
+
+bool ComponentLoaded() {
+  void* handle = dlopen(ComponentFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
   return handle != nullptr;
 }

@@ -95,6 +95,10 @@ class Script {
 // A new object through the runtime, as a host creates it by ProgID.
 Ptr<IDispatch> CreateObject(const char16_t* progId = u"Varnel.Melvane");
 
+// The component's file with its links resolved, as the store and the loader
+// name it.
+std::string ComponentFile();
+
 // Whether the component is in the process now.
 bool ComponentLoaded();
 
