@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <exception>
 
 namespace sandbox {
 
@@ -17,7 +19,16 @@ bool RunAsUser(const User& user, const std::function<bool()>& step) {
         setuid(user.uid) != 0) {
       _exit(2);
     }
-    _exit(step() ? 0 : 1);
+    // Nothing may leave the child but its status: an exception caught by the
+    // test framework would go on to run the rest of the tests as the user.
+    try {
+      _exit(step() ? 0 : 1);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "as user %u: %s\n", static_cast<unsigned>(user.uid), e.what());
+    } catch (...) {
+      std::fprintf(stderr, "as user %u: an exception\n", static_cast<unsigned>(user.uid));
+    }
+    _exit(1);
   }
   int status;
   while (waitpid(child, &status, 0) < 0) {

@@ -18,7 +18,8 @@ struct User {
 
 // Runs step in a child process that has become user, and says whether it
 // returned true: false also when the child could not be made, could not
-// become user, or ended any other way. The step reports its own failures
+// become user, or ended any other way, an exception from step included
+// (its message goes to standard error). The step reports its own failures
 // on standard error, as what it asserts stays in the child.
 bool RunAsUser(const User& user, const std::function<bool()>& step);
 
