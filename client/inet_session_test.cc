@@ -140,10 +140,10 @@ TEST_F(InetSessionTest, AnswerCutInsideItsHeaderFails) {
 }
 
 // Over TLS, an answer whose status line is not HTTP's ("HTTP/", a version
-// and a three-digit code), or whose header gives its body two lengths, fails the logon's first step
-// at the transport, with the layer's text as the detail, however well its body would log on; a
-// status the layer reads keeps its own failure, and a well-formed answer
-// logs on.
+// and a three-digit code), or whose header gives its body two lengths,
+// fails the logon's first step at the transport, with the layer's text as
+// the detail, however well its body would log on; a status the layer reads
+// keeps its own failure, and a well-formed answer logs on.
 TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrTwoBodyLengths) {
   const std::string body = "Y\n1\n2\n";
   const struct {

@@ -290,8 +290,9 @@ TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
 }
 
 // An answer whose status line is not HTTP's ("HTTP/", a version and a
-// three-digit code), or whose header gives its body two lengths, fails with the exception text and
-// no page; a redirect in such an answer is not followed. "HOST" in a head is a second listener.
+// three-digit code), or whose header gives its body two lengths, fails with
+// the exception text and no page; a redirect in such an answer is not
+// followed. "HOST" in a head is a second listener.
 TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
   const std::string badStatus =
       kFailedException + "invalid status line in the answer), ErrCode: (8)";
