@@ -1,31 +1,17 @@
 #include "sandbox/testing/connection_catcher.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <stdexcept>
+#include "socket_io.h"
 
 namespace sandbox {
 
 ConnectionCatcher::ConnectionCatcher() : ConnectionCatcher("127.0.0.1", 0, Peers::kClosed) {}
 
 ConnectionCatcher::ConnectionCatcher(const std::string& host, int port, Peers peers)
-    : host_(host), fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), peers_(peers) {
-  if (fd_ < 0) throw std::runtime_error("socket failed");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  socklen_t length = sizeof(addr);
-  if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 ||
-      bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 64) != 0 ||
-      getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-    close(fd_);
-    throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
-  }
-  port_ = ntohs(addr.sin_port);
+    : host_(host), peers_(peers) {
+  fd_ = ListenOn(host, port, &port_);
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -1,22 +1,18 @@
 #include "sandbox/testing/raw_listener.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
 #include "sandbox/testing/loopback.h"
+#include "socket_io.h"
 
 namespace sandbox {
 
 namespace {
-
-constexpr std::size_t kLongestHead = 1 << 16;
 
 struct SslDeleter {
   void operator()(SSL* ssl) const { SSL_free(ssl); }
@@ -51,11 +47,10 @@ class RawListener::Peer {
   }
 
   bool SendAll(const std::string& bytes) {
+    if (!ssl_) return sandbox::SendAll(fd_, bytes);
     for (std::size_t sent = 0; sent < bytes.size();) {
-      const long n =
-          ssl_ ? SSL_write(ssl_.get(), bytes.data() + sent, static_cast<int>(bytes.size() - sent))
-               : static_cast<long>(
-                     send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+      const int n =
+          SSL_write(ssl_.get(), bytes.data() + sent, static_cast<int>(bytes.size() - sent));
       if (n <= 0) return false;
       sent += static_cast<std::size_t>(n);
     }
@@ -74,27 +69,16 @@ RawListener::RawListener(Answer answer, const TestCa& ca)
     : RawListener(std::move(answer), 443, &ca) {}
 
 RawListener::RawListener(Answer answer, int port, const TestCa* ca)
-    : answer_(std::move(answer)),
-      host_(FreeLoopbackHost({port})),
-      fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (fd_ < 0) throw std::runtime_error("socket failed");
+    : answer_(std::move(answer)), host_(FreeLoopbackHost({port})) {
   if (ca != nullptr) {
     tls_.reset(SSL_CTX_new(TLS_server_method()));
     const Credentials credentials = ca->Issue(host_);
     if (!tls_ || SSL_CTX_use_certificate(tls_.get(), credentials.cert.get()) != 1 ||
         SSL_CTX_use_PrivateKey(tls_.get(), credentials.key.get()) != 1) {
-      close(fd_);
       throw std::runtime_error("cannot set up TLS for " + host_);
     }
   }
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, host_.c_str(), &addr.sin_addr);
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 16) != 0) {
-    close(fd_);
-    throw std::runtime_error("cannot listen on " + host_ + ":" + std::to_string(port));
-  }
+  fd_ = ListenOn(host_, port, nullptr);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -135,16 +119,14 @@ void RawListener::Run() {
 }
 
 void RawListener::Serve(Peer& peer) {
-  std::string head;
-  char buffer[4096];
-  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kLongestHead) {
-    const long n = peer.Receive(buffer, sizeof(buffer));
-    if (n <= 0) return;
-    head.append(buffer, static_cast<std::size_t>(n));
-  }
+  const Receive receive = [&peer](char* buffer, std::size_t size) {
+    return peer.Receive(buffer, size);
+  };
+  RequestHead read;
+  if (!ReadHead(receive, &read)) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 4));
+    heads_.push_back(read.head);
   }
   if (!peer.SendAll(answer_.head)) return;
   while (SendBody(peer) && answer_.endless) {

@@ -8,25 +8,17 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <stdexcept>
+#include <string_view>
 #include <utility>
+
+#include "socket_io.h"
 
 namespace sandbox {
 
 namespace {
 
-constexpr std::size_t kLongestHead = 1 << 16;
 // How often a relay that moves nothing looks whether the proxy stops.
 constexpr int kStopCheckMs = 100;
-
-bool SendAll(int fd, const char* bytes, std::size_t size) {
-  for (std::size_t sent = 0; sent < size;) {
-    const ssize_t n = send(fd, bytes + sent, size - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A connection to "a.b.c.d:port" as a CONNECT request line names it; -1
 // when the line names none or nothing answers there.
@@ -56,19 +48,8 @@ int ConnectTo(const std::string& requestLine) {
 
 }  // namespace
 
-TunnelProxy::TunnelProxy(std::string head)
-    : head_(std::move(head)), fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (fd_ < 0) throw std::runtime_error("socket failed");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(addr);
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd_, 16) != 0 ||
-      getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-    close(fd_);
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(addr.sin_port);
+TunnelProxy::TunnelProxy(std::string head) : head_(std::move(head)) {
+  fd_ = ListenOn("127.0.0.1", 0, &port_);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -98,25 +79,20 @@ void TunnelProxy::Run() {
 }
 
 void TunnelProxy::Serve(int client) {
-  std::string head;
-  char buffer[4096];
-  std::size_t end;
-  while ((end = head.find("\r\n\r\n")) == std::string::npos && head.size() < kLongestHead) {
-    const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
-    if (n <= 0) return;
-    head.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (end == std::string::npos) return;
+  const Receive receive = [client](char* buffer, std::size_t size) {
+    return static_cast<long>(recv(client, buffer, size, 0));
+  };
+  RequestHead read;
+  if (!ReadHead(receive, &read) || !read.whole) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    heads_.push_back(head.substr(0, end + 4));
+    heads_.push_back(read.head);
   }
-  if (!SendAll(client, head_.data(), head_.size())) return;
-  const int server = ConnectTo(head.substr(0, head.find("\r\n")));
+  if (!SendAll(client, head_)) return;
+  const int server = ConnectTo(read.head.substr(0, read.head.find("\r\n")));
   if (server < 0) return;
   // What the client sent beyond its head goes on first.
-  const std::string early = head.substr(end + 4);
-  if (SendAll(server, early.data(), early.size())) Relay(client, server);
+  if (SendAll(server, read.after)) Relay(client, server);
   close(server);
 }
 
@@ -129,7 +105,10 @@ void TunnelProxy::Relay(int client, int server) {
     for (int i = 0; i < 2; ++i) {
       if (fds[i].revents == 0) continue;
       const ssize_t n = recv(fds[i].fd, buffer, sizeof(buffer), 0);
-      if (n <= 0 || !SendAll(fds[1 - i].fd, buffer, static_cast<std::size_t>(n))) return;
+      if (n <= 0 ||
+          !SendAll(fds[1 - i].fd, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        return;
+      }
     }
   }
 }
