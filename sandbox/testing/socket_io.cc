@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace sandbox {
 
@@ -41,13 +43,14 @@ bool ReadHead(const Receive& receive, RequestHead* read) {
   char buffer[4096];
   std::size_t end;
   while ((end = bytes.find("\r\n\r\n")) == std::string::npos && bytes.size() < kLongestHead) {
-    const long n = receive(buffer, sizeof(buffer));
+    const long n = receive(buffer, std::min(sizeof(buffer), kLongestHead - bytes.size()));
     if (n <= 0) return false;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   read->whole = end != std::string::npos;
-  read->head = bytes.substr(0, end + 4);
   read->after = read->whole ? bytes.substr(end + 4) : std::string();
+  if (read->whole) bytes.resize(end + 4);
+  read->head = std::move(bytes);
   return true;
 }
 

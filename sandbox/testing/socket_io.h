@@ -10,7 +10,7 @@
 
 namespace sandbox {
 
-// A request's head is read until its blank line or this many bytes.
+// The most of a request's head a listener reads.
 constexpr std::size_t kLongestHead = 1 << 16;
 
 // A socket listening on port of host (an IPv4 address; port 0: a free one),
@@ -25,13 +25,15 @@ bool SendAll(int fd, std::string_view bytes);
 using Receive = std::function<long(char* buffer, std::size_t size)>;
 
 struct RequestHead {
-  std::string head;    // up to and including its blank line
-  bool whole = false;  // whether the blank line came within kLongestHead bytes
+  // Up to and including its blank line; when none came within kLongestHead
+  // bytes, those bytes.
+  std::string head;
+  bool whole = false;  // whether head ends in its blank line
   std::string after;   // what came after the blank line in the same reads
 };
 
-// Reads a request's head through receive; false when the peer ended before
-// its blank line or kLongestHead bytes.
+// Reads a request's head through receive, no more than kLongestHead bytes
+// in all; false when the peer ended before its blank line or that bound.
 bool ReadHead(const Receive& receive, RequestHead* read);
 
 }  // namespace sandbox

@@ -43,7 +43,8 @@ class RawListener {
   RawListener& operator=(const RawListener&) = delete;
 
   const std::string& host() const { return host_; }
-  // The head of every request so far, up to and including its blank line.
+  // The head of every request so far, up to and including its blank line;
+  // of one with none in its first 64 KiB, those 64 KiB.
   std::vector<std::string> Heads() const;
 
  private:
