@@ -10,11 +10,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <vector>
 
 #include "platform/files/files.h"
+#include "platform/files/identity.h"
+#include "platform/files/place.h"
 
 namespace com {
 
@@ -168,11 +169,12 @@ bool ParseLine(std::string_view line, RegistryKey* root, RegistryKey** current) 
   return true;
 }
 
-// Reads the store file at path into root, a line at a time. Only a regular
-// file is opened, without blocking, and no more of it is read than a store
-// may hold.
-HRESULT ReadFile(const std::string& path, RegistryKey* root) {
-  const files::UniqueFd in(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// Reads the store file name in folder into root, a line at a time. Only a
+// regular file is opened, without blocking and without following a link,
+// and no more of it is read than a store may hold.
+HRESULT ReadFile(int folder, const std::string& name, RegistryKey* root) {
+  const files::UniqueFd in(
+      openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (in.get() < 0) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
   struct stat st;
   if (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -202,6 +204,40 @@ HRESULT ReadFile(const std::string& path, RegistryKey* root) {
     }
   }
   return ParseLine(line, root, &current) ? S_OK : REGDB_E_READREGDB;
+}
+
+// Locks the store at place for a change, holding the lock in *lock: the
+// file "<store>.lock" beside it, opened read-only (which flock takes), so
+// that whoever may change the store may lock it. A lock is made only where
+// none is, never through a link; a new one is private until it has the
+// store's owner and group and its mode without execution, which lets
+// everyone who may change the store read it. One already there is only
+// opened, with the rights in force.
+HRESULT LockStore(const files::Place& place, files::UniqueFd* lock) {
+  struct stat store;
+  const bool exists =
+      fstatat(place.folder(), place.name().c_str(), &store, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return REGDB_E_WRITEREGDB;
+  if (exists && !S_ISREG(store.st_mode)) return REGDB_E_READREGDB;
+  const std::string name = place.name() + ".lock";
+  *lock = files::UniqueFd(openat(place.folder(), name.c_str(),
+                                 O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 exists ? 0600 : 0644));
+  if (lock->get() >= 0) {
+    if (exists &&
+        !(files::KeepOwner(lock->get(), store) && fchmod(lock->get(), store.st_mode & 0666) == 0)) {
+      unlinkat(place.folder(), name.c_str(), 0);
+      return REGDB_E_WRITEREGDB;
+    }
+  } else if (errno == EEXIST) {
+    *lock = files::UniqueFd(
+        openat(place.folder(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  if (lock->get() < 0) return REGDB_E_WRITEREGDB;
+  while (flock(lock->get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return REGDB_E_WRITEREGDB;
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -313,7 +349,11 @@ std::string Registry::Location() {
 
 HRESULT Registry::Read(RegistryKey* root) {
   try {
-    return ReadFile(Location(), root);
+    files::Place place;
+    if (!place.Find(Location(), false)) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
+    const files::ActingAs acting(place.owner());
+    if (!acting.ok()) return REGDB_E_READREGDB;
+    return ReadFile(place.folder(), place.name(), root);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -321,40 +361,28 @@ HRESULT Registry::Read(RegistryKey* root) {
 
 HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change) {
   try {
-    std::string path = Location();
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // The store is locked and replaced where its links lead, leaving them as
-    // they are; nothing is made beside what is no store.
-    if (!files::FollowLinks(&path)) return REGDB_E_WRITEREGDB;
-    struct stat st;
-    const bool exists = lstat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return REGDB_E_WRITEREGDB;
-    if (exists && !S_ISREG(st.st_mode)) return REGDB_E_READREGDB;
-    // A lock made here belongs to whom the store belongs, so that a lock made
-    // by root beside a user's store does not shut the user out of it. One
-    // already there is only opened: whoever owns the folder may have made it
-    // a link to any file, which must not be given away.
-    const std::string lockPath = path + ".lock";
-    bool made = true;
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-      made = false;
-      fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    }
-    const files::UniqueFd lock(fd);
-    if (lock.get() < 0) return REGDB_E_WRITEREGDB;
-    if (made && exists && !files::KeepOwner(lock.get(), st)) return REGDB_E_WRITEREGDB;
-    while (flock(lock.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return REGDB_E_WRITEREGDB;
-    }
+    // The store's folder is found once and everything after is done in it,
+    // with the rights of its owner where that is another user.
+    files::Place place;
+    if (!place.Find(Location(), true)) return REGDB_E_WRITEREGDB;
+    files::UniqueFd lock(-1);
     RegistryKey root;
-    HRESULT hr = ReadFile(path, &root);
-    if (FAILED(hr)) return hr;
-    hr = change(root);
+    {
+      const files::ActingAs acting(place.owner());
+      if (!acting.ok()) return REGDB_E_WRITEREGDB;
+      HRESULT hr = LockStore(place, &lock);
+      if (FAILED(hr)) return hr;
+      hr = ReadFile(place.folder(), place.name(), &root);
+      if (FAILED(hr)) return hr;
+    }
+    const HRESULT hr = change(root);
     if (FAILED(hr)) return hr;
     std::string text = "# The registration store of the component runtime.\n";
-    if (!Write(root, &text) || !files::ReplaceFile(path, text, 0644)) return REGDB_E_WRITEREGDB;
+    if (!Write(root, &text)) return REGDB_E_WRITEREGDB;
+    const files::ActingAs acting(place.owner());
+    if (!acting.ok() || !files::ReplaceFile(place.folder(), place.name(), text, 0644)) {
+      return REGDB_E_WRITEREGDB;
+    }
     return hr;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;

@@ -357,30 +357,6 @@ TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
   EXPECT_EQ(st.st_uid, 4242u);
 }
 
-// A lock the store's user has put beside the store as a link to a file of
-// root's still locks a change by root, but that file stays root's: only a
-// lock root makes itself is given the store's owner.
-TEST(RegistryTest, ALockLinkedElsewhereIsNotGivenToTheStoresUser) {
-  TestStore store;
-  const std::string roots = UsersStore(store) + "/roots";
-  std::ofstream(roots) << "root's own\n";
-  ASSERT_EQ(chmod(roots.c_str(), 0600), 0);
-  ASSERT_EQ(symlink(roots.c_str(), (store.path() + ".lock").c_str()), 0);
-  ASSERT_EQ(Registry::Update([](RegistryKey& root) {
-              root.Create("ByRoot");
-              return S_OK;
-            }),
-            S_OK);
-  struct stat st;
-  ASSERT_EQ(stat(roots.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u);
-  EXPECT_EQ(st.st_gid, 0u);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  std::ifstream in(roots);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's own\n");
-  EXPECT_NE(store.Read().Find("ByRoot"), nullptr);
-}
-
 TEST(RegistryTest, WhatLiesUnderTheTemporaryNameIsReplacedNotOpened) {
   TestStore store;
   std::ofstream(store.path()) << "[Kept]\n";

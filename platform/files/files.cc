@@ -5,14 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
-
 namespace files {
 
 namespace {
-
-constexpr int kMaxLinks = 40;
 
 bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -30,17 +25,12 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FollowLinks(std::string* path) {
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    std::error_code error;
-    const std::filesystem::path to = std::filesystem::read_symlink(*path, error);
-    if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory) {
-      return true;  // no link, or nothing there yet
-    }
-    if (error) return false;
-    *path = (std::filesystem::path(*path).parent_path() / to).string();
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
   }
-  return false;
+  return *this;
 }
 
 bool KeepOwner(int fd, const struct stat& of) {
@@ -50,23 +40,26 @@ bool KeepOwner(int fd, const struct stat& of) {
   return fchown(fd, static_cast<uid_t>(-1), of.st_gid) == 0 || errno == EPERM;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view text, mode_t newMode) {
+bool ReplaceFile(int folder, const std::string& name, std::string_view text, mode_t newMode) {
   struct stat old;
-  const bool exists = lstat(path.c_str(), &old) == 0;
+  const bool exists = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return false;
   if (exists && !S_ISREG(old.st_mode)) return false;
-  const std::string temporary = path + ".new";
-  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+  const std::string temporary = name + ".new";
+  if (unlinkat(folder, temporary.c_str(), 0) != 0 && errno != ENOENT) return false;
   const int fd =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
+      openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             exists ? 0600 : newMode);
   if (fd < 0) return false;
   // The mode after the owner, as a change of owner clears the set-id bits.
   bool written = WriteAll(fd, text) &&
                  (!exists || (KeepOwner(fd, old) && fchmod(fd, old.st_mode & 07777) == 0)) &&
                  fsync(fd) == 0;
   written = close(fd) == 0 && written;  // a failed close may have lost what was written
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
+  if (written && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
+  const int error = errno;
+  unlinkat(folder, temporary.c_str(), 0);
+  errno = error;
   return false;
 }
 

@@ -10,6 +10,8 @@
 
 #include "input_checks.h"
 #include "platform/files/files.h"
+#include "platform/files/identity.h"
+#include "platform/files/place.h"
 #include "tools/order-download/texts.h"
 
 namespace halvet {
@@ -30,11 +32,13 @@ bool HoldsControlCharacter(std::string_view text) {
   return false;
 }
 
-// Replaces the configuration file, through its links, with "DataRoot=" and
-// dir, no line end.
+// Replaces the configuration file, where its links lead, with "DataRoot="
+// and dir, no line end; in another user's folder with that user's rights.
 bool WriteConfig(const std::string& dir) {
-  std::string path = kConfigFile;
-  return files::FollowLinks(&path) && files::ReplaceFile(path, "DataRoot=" + dir, 0666);
+  files::Place place;
+  if (!place.Find(kConfigFile, false)) return false;
+  const files::ActingAs acting(place.owner());
+  return acting.ok() && files::ReplaceFile(place.folder(), place.name(), "DataRoot=" + dir, 0666);
 }
 
 // The first non-empty line of the regular file at path, its line end and a
@@ -43,8 +47,14 @@ bool WriteConfig(const std::string& dir) {
 // file (a directory, a FIFO, a device) or cannot be read, or when the line
 // does not end within the bound.
 bool ReadFirstLine(const char* path, std::string* line) {
+  // Reached as the writer reaches it, with the rights of the folder's owner.
+  files::Place place;
+  if (!place.Find(path, false)) return false;
+  const files::ActingAs acting(place.owner());
+  if (!acting.ok()) return false;
   // Opened without waiting, so that a FIFO cannot block; fstat then refuses it.
-  const files::UniqueFd file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const files::UniqueFd file(
+      openat(place.folder(), place.name().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   const int fd = file.get();
   if (fd < 0) return false;
   struct stat st;

@@ -26,6 +26,7 @@
 #include "gtest/gtest.h"
 #include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
+#include "sandbox/testing/owner_change_watch.h"
 
 namespace halvet {
 namespace {
@@ -450,6 +451,83 @@ TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
   EXPECT_EQ(ReadConfig(), "DataRoot=/");
   ASSERT_EQ(stat(kConfigFile, &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
+}
+
+// Root running the tool in a user's folder reads and writes the
+// configuration there only as the user could: each row lays the folder out
+// as the user, then root loads the configuration and chooses a new folder.
+// Whatever root gives an owner is tried by a stranger at that moment.
+TEST_F(ConfigTest, RootInAUsersFolderDoesOnlyWhatTheUserCould) {
+  const sandbox::User user{4242, 4343, {}};
+  const sandbox::User stranger{4646, 4646, {}};
+  char privateDir[] = "/tmp/halvet-private-XXXXXX";
+  ASSERT_NE(mkdtemp(privateDir), nullptr);
+  const std::string secret = std::string(privateDir) + "/secret";
+  const auto readAll = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Row {
+    const char* name;
+    std::function<bool()> userLaysOut;  // run as the user, in the folder
+    const char* loaded;                 // the data folder LoadConfig gives
+    bool written;                       // whether choosing a folder rewrites the configuration
+    const char* file;                   // where the configuration's text is
+    mode_t mode;
+  } const rows[] = {
+      {"d: linked to a file of root's alone",
+       [&secret] { return symlink(secret.c_str(), kConfigFile) == 0; }, "/home/merchant9", false,
+       nullptr, 0},
+      {"g: a configuration only the user reads",
+       [] {
+         std::ofstream(kConfigFile) << "DataRoot=/srv/users";
+         return chmod(kConfigFile, 0600) == 0;
+       },
+       "/srv/users", true, kConfigFile, 0600},
+      {"linked into the user's own folder",
+       [] {
+         std::ofstream("real.txt") << "DataRoot=/srv/users";
+         return chmod("real.txt", 0640) == 0 && symlink("real.txt", kConfigFile) == 0;
+       },
+       "/srv/users", true, "real.txt", 0640},
+  };
+  ASSERT_EQ(chmod(".", 0755), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    ASSERT_EQ(chown(".", user.uid, user.gid), 0);
+    std::ofstream(secret) << "DataRoot=/root/secret";
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    ASSERT_TRUE(sandbox::RunAsUser(user, row.userLaysOut));
+    boxes_.clear();
+    DownloadForm form;
+    form.LoadConfig();
+    EXPECT_EQ(form.m_strDataRoot, row.loaded);
+    {
+      const sandbox::OwnerChangeWatch watch(stranger);
+      EXPECT_EQ(form.CheckDataDirectory(dir_, Boxes(BoxAnswer::kYes)), row.written);
+      for (const sandbox::OwnerChange& change : watch.changes()) {
+        EXPECT_FALSE(change.openToOther) << change.path << " was open to others";
+      }
+    }
+    EXPECT_EQ(readAll(secret), "DataRoot=/root/secret");
+    struct stat st;
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    if (!row.written) {
+      ExpectConfigBox();
+      continue;
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(readAll(row.file), "DataRoot=" + dir_);
+    ASSERT_EQ(lstat(row.file, &st), 0);
+    EXPECT_EQ(st.st_uid, user.uid);
+    EXPECT_EQ(st.st_gid, user.gid);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+  }
+  std::filesystem::remove_all(privateDir);
 }
 
 // A name with a control character inside (after the trimming) is refused

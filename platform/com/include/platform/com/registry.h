@@ -5,10 +5,14 @@
 //
 // The file lives where the environment variable COM_REGISTRY says, else at
 // $XDG_CONFIG_HOME/com/registry, else at ~/.config/com/registry. It is
-// replaced whole on every change, under a lock, so readers never see half a
-// change and concurrent changes are never lost. A store reached through
-// symbolic links is locked and replaced where the links lead, keeping its
-// mode; the links stay.
+// replaced whole on every change, under a lock ("<store>.lock" beside it,
+// which anyone who may change the store may take), so readers never see
+// half a change and concurrent changes are never lost. A store reached
+// through symbolic links is locked and replaced where the links lead,
+// keeping its owner, group and mode; the links stay. Root working with a
+// store in another user's folder works as that user (files::Place): what it
+// reads, makes and rewrites there is what the user could, and what it makes
+// is the user's.
 //
 // File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
 // "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines

@@ -1,0 +1,54 @@
+// Where a file is, found once: the folder that holds it (or would hold it),
+// opened, the file's name there, and whose rights apply there. Everything
+// done with the file afterwards is done relative to that open folder, so
+// that no name swapped or linked on the way meanwhile can send it into
+// another folder.
+//
+// A thread with root's file rights that meets, on its way, a folder or link
+// that is not root's takes on its owner's identity (IdentityOf) for the rest
+// of the way and for the work in the place: in a user's folder it reaches,
+// makes, follows and gives away only what that user could. It never takes
+// root's rights back on the way, nor another user's.
+#ifndef PLATFORM_FILES_PLACE_H_
+#define PLATFORM_FILES_PLACE_H_
+
+#include <optional>
+#include <string>
+
+#include "platform/files/files.h"
+#include "platform/files/identity.h"
+
+namespace files {
+
+class Place {
+ public:
+  Place() = default;
+
+  // Finds the place of the file at path (a relative path from the current
+  // folder), following links as the system does, the file's own links too:
+  // the place is where they lead, so a file reached through links is worked
+  // on where it is and its links stay. With makeFolders, folders missing on
+  // the way are made (with the mode 0777 less the process's mask). False
+  // with errno set when the way cannot be gone: ENOENT for a missing folder,
+  // ELOOP for more than 40 links, EACCES for what the rights in force do not
+  // reach or a link in a sticky world-writable folder that neither its
+  // follower nor the folder's owner made.
+  bool Find(const std::string& path, bool makeFolders);
+
+  // The open folder (O_PATH), for the *at calls.
+  int folder() const { return folder_.get(); }
+  // The file's name in it: no link, though it may not exist.
+  const std::string& name() const { return name_; }
+  // Whose rights the work in the place takes (ActingAs), or null for the
+  // thread's own.
+  const Identity* owner() const { return owner_ ? &*owner_ : nullptr; }
+
+ private:
+  UniqueFd folder_{-1};
+  std::string name_;
+  std::optional<Identity> owner_;
+};
+
+}  // namespace files
+
+#endif  // PLATFORM_FILES_PLACE_H_
