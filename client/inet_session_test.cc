@@ -139,11 +139,12 @@ TEST_F(InetSessionTest, AnswerCutInsideItsHeaderFails) {
   EXPECT_EQ(listener.Heads().size(), 1u);
 }
 
-// Over TLS, an answer whose status line is not HTTP's ("HTTP/", a version
-// and a three-digit code), or whose header gives its body two lengths,
-// fails the logon's first step at the transport, with the layer's text as
-// the detail, however well its body would log on; a status the layer reads
-// keeps its own failure, and a well-formed answer logs on.
+// Over TLS, an answer whose status line is not HTTP's ("HTTP/", a version and a
+// three-digit code), also after an interim answer however that ended, or whose
+// header gives its body two lengths, fails the logon's first step at the
+// transport, with the layer's text as the detail, however well its body would
+// log on; a status the layer reads keeps its own failure, and a well-formed
+// answer logs on.
 TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrTwoBodyLengths) {
   const std::string body = "Y\n1\n2\n";
   const struct {
@@ -156,6 +157,9 @@ TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrTwoBodyLengths) {
        "invalid status line in the answer"},
       {"status line in mixed case", "Http/1.1 404 Not Found\r\n", kCommunicationFailed,
        "invalid status line in the answer"},
+      {"lower case after a 100 ended by CR CR LF",
+       "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 500 Internal Server Error\r\n",
+       kCommunicationFailed, "invalid status line in the answer"},
       {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", kCommunicationFailed,
        "conflicting Content-Length values in the answer"},
       {"status 500", "HTTP/1.1 500 Internal Server Error\r\n", kCommunicationFailed,

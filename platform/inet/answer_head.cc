@@ -83,14 +83,16 @@ std::size_t TrackHead(char* data, std::size_t size, std::size_t count, void* sin
   AnswerHead& head = *static_cast<AnswerHead*>(sink);
   const std::size_t n = size * count;
   std::string_view line(data, n);
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) {
+  // Any line that starts with CR or LF ends the header, as it ends libcurl's
+  // reading of it; libcurl hands the whole line over ("\rX-A: b\r\n").
+  if (!line.empty() && (line.front() == '\r' || line.front() == '\n')) {
     head.ended = true;
     return n;
   }
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // libcurl knows a status line by its "HTTP/" in either case; after a
-  // header's blank line, any other line is a trailer of a chunked body.
+  // header's end, any other line is a trailer of a chunked body.
   if (!head.started || (head.ended && StartsWithAnyCase(line, "HTTP/"))) {
     head.started = true;
     head.ended = false;

@@ -1,9 +1,11 @@
 // What the layer checks of an answer's header as libcurl hands it over, line
-// by line: that it comes to its blank line, that its status line is HTTP's
-// and that it gives its body one length. libcurl by itself takes a
-// connection closed inside the header as the end of a whole answer, a status
-// line it cannot read (such as "http/1.1 500") as status 200, and the last
-// of several Content-Length values as the body's length.
+// by line: that it comes to its end, that its status line is HTTP's and that
+// it gives its body one length. A header ends where libcurl ends it: at the
+// first line that starts with CR or LF ("\r\n", "\n", but also "\r\r\n" or
+// "\rX-A: b\r\n"). libcurl by itself takes a connection closed inside the
+// header as the end of a whole answer, a status line it cannot read (such as
+// "http/1.1 500") as status 200, and the last of several Content-Length
+// values as the body's length.
 #ifndef PLATFORM_INET_ANSWER_HEAD_H_
 #define PLATFORM_INET_ANSWER_HEAD_H_
 
@@ -17,7 +19,7 @@ namespace inet {
 // hop's.
 struct AnswerHead {
   bool started = false;  // a status line came
-  bool ended = false;    // the last header came to its blank line
+  bool ended = false;    // the last header came to its end
   // The length the last header's Content-Length lines give, once one came,
   // without blanks (and, as a number, without leading zeros).
   std::string length;

@@ -46,11 +46,15 @@ int PreferH2(SSL*, const unsigned char** out, unsigned char* outLength, const un
   return SSL_TLSEXT_ERR_OK;
 }
 
+constexpr char kH2ListenerAnswer[] =
+    "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nY,1";
+
 // Serves one connection: records the protocol agreed in the handshake and
-// the first bytes the client sends, and answers them as HTTP/1.1.
+// the first bytes the client sends, and answers them with answer.
 class H2Listener {
  public:
-  explicit H2Listener(const sandbox::TestCa& ca) : ctx_(SSL_CTX_new(TLS_server_method())) {
+  explicit H2Listener(const sandbox::TestCa& ca, std::string answer = kH2ListenerAnswer)
+      : ctx_(SSL_CTX_new(TLS_server_method())), answer_(std::move(answer)) {
     const sandbox::Credentials credentials = ca.Issue("127.0.0.1");
     SSL_CTX_use_certificate(ctx_.get(), credentials.cert.get());
     SSL_CTX_use_PrivateKey(ctx_.get(), credentials.key.get());
@@ -104,15 +108,14 @@ class H2Listener {
         protocol_.assign(reinterpret_cast<const char*>(agreed), agreedLength);
         received_ = got;
       }
-      const std::string answer =
-          "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nY,1";
-      SSL_write(ssl.get(), answer.data(), static_cast<int>(answer.size()));
+      SSL_write(ssl.get(), answer_.data(), static_cast<int>(answer_.size()));
       SSL_shutdown(ssl.get());
     }
     close(peer);
   }
 
   std::unique_ptr<SSL_CTX, CtxDeleter> ctx_;
+  const std::string answer_;
   int fd_ = -1;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
@@ -173,8 +176,9 @@ inet::SessionOptions Direct() {
   return options;
 }
 
-// An answer is whole only once its header has come to its blank line; the
-// connection closing before that fails the request, whatever came first.
+// An answer is whole only once its header has come to its end, a line that
+// starts with CR or LF; the connection closing before that fails the
+// request, whatever came first.
 TEST_F(InetTest, AnswerCutInsideItsHeaderFails) {
   const struct {
     const char* name;
@@ -189,6 +193,9 @@ TEST_F(InetTest, AnswerCutInsideItsHeaderFails) {
       {"in a redirect", "HTTP/1.1 302 Found\r\nLocation: /next\r\n", "", false},
       {"whole, closed after it", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "", true},
       {"whole, lines ended by LF", "HTTP/1.1 200 OK\nContent-Length: 2\n\n", "ok", true},
+      {"whole, ended by CR CR LF", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\r\n", "ok", true},
+      {"whole, ended by a line led by CR", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\rX-A: b\r\n",
+       "ok", true},
       {"whole, after an interim answer",
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", "ok", true},
       {"whole, with trailers", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -281,8 +288,9 @@ long Fetch(const std::string& head, std::string* page) {
 
 // An answer whose status line is not HTTP's ("HTTP/", a version and a
 // three-digit code), or whose header gives its body two lengths (names and
-// lists in any form), fails with number 8, also an interim answer or a
-// redirect, which is then not followed.
+// lists in any form), fails with number 8, also an interim answer, one after
+// an interim answer's header however that ended (at any line led by CR or
+// LF), or a redirect, which is then not followed.
 TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
   const struct {
     const char* name;
@@ -300,6 +308,26 @@ TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
        kBadStatusLine},
       {"lower case after an interim answer",
        "HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
+      {"lower case after a 100 ended by CR CR LF",
+       "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 500 Internal Server Error\r\n"
+       "Content-Length: 2\r\n\r\n",
+       kBadStatusLine},
+      {"no version after a 100 ended by a line led by CR",
+       "HTTP/1.1 100 Continue\r\n\rX-A: b\r\nHTTP/x 500 Internal Server Error\r\n"
+       "Content-Length: 2\r\n\r\n",
+       kBadStatusLine},
+      {"no version after a 103 ended by CR CR LF",
+       "HTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\r\r\nHTTP/x 500 Internal Server Error\r\n"
+       "Content-Length: 2\r\n\r\n",
+       kBadStatusLine},
+      {"lower case after a 103 ended by a line led by CR",
+       "HTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\rX-A: b\r\n"
+       "http/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n",
+       kBadStatusLine},
+      {"redirect in lower case after a 100 ended by CR CR LF",
+       "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 302 Found\r\nLocation: http://NEXT/\r\n"
+       "Content-Length: 2\r\n\r\n",
+       kBadStatusLine},
       {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n",
        kTwoLengths},
       {"two lengths, the longer first",
@@ -349,6 +377,10 @@ TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\r\n" +
            std::string(kOk),
        200, "ok"},
+      {"interim answers ended by CR CR LF and by a line led by CR",
+       "HTTP/1.1 100 Continue\r\n\r\r\nHTTP/1.1 103 Early Hints\r\nLink: </s>\r\n\rX-A: b\r\n" +
+           std::string(kOk),
+       200, "ok"},
       {"one length repeated",
        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length: 02\r\nContent-Length: 2, 2\r\n\r\n",
        200, "ok"},
@@ -369,23 +401,33 @@ TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
 }
 
 // Through a proxy, the proxy's answer to CONNECT is a header of its own,
-// checked as the server's is: its status line must be HTTP's, and its length
-// is no length of the server's answer.
+// checked as the server's is: its status line must be HTTP's, its length is
+// no length of the server's answer, and it ends as the server's does (at any
+// line led by CR or LF), after which the server's status line is checked.
 TEST_F(InetTest, ProxyAnswerIsCheckedApartFromTheServers) {
   const sandbox::TrustedTestCa trust("inet-test");
+  const std::string lowerCase =
+      "http/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nY,1";
   const struct {
     const char* name;
     std::string head;
+    std::string server;  // the server's answer through the tunnel
     bool passes;
   } cases[] = {
-      {"HTTP/1.1", "HTTP/1.1 200 Connection established\r\n\r\n", true},
+      {"HTTP/1.1", "HTTP/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer, true},
       {"HTTP/1.0 with a length of its own",
-       "HTTP/1.0 200 Connection established\r\nContent-Length: 0\r\n\r\n", true},
-      {"lower case", "http/1.1 200 Connection established\r\n\r\n", false},
+       "HTTP/1.0 200 Connection established\r\nContent-Length: 0\r\n\r\n", kH2ListenerAnswer, true},
+      {"lower case", "http/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer, false},
+      {"ended by CR CR LF", "HTTP/1.1 200 Connection established\r\n\r\r\n", kH2ListenerAnswer,
+       true},
+      {"ended by CR CR LF, the server's status line in lower case",
+       "HTTP/1.1 200 Connection established\r\n\r\r\n", lowerCase, false},
+      {"ended by a line led by CR, the server's status line in lower case",
+       "HTTP/1.1 200 Connection established\r\n\rX-A: b\r\n", lowerCase, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    H2Listener listener(trust.ca());
+    H2Listener listener(trust.ca(), c.server);
     const sandbox::TunnelProxy proxy(c.head);
     inet::SessionOptions options;
     options.access = inet::AccessType::kProxy;

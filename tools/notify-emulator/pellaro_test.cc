@@ -290,9 +290,10 @@ TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
 }
 
 // An answer whose status line is not HTTP's ("HTTP/", a version and a
-// three-digit code), or whose header gives its body two lengths, fails with
-// the exception text and no page; a redirect in such an answer is not
-// followed. "HOST" in a head is a second listener.
+// three-digit code), also after an interim answer however that ended, or whose
+// header gives its body two lengths, fails with the exception text and no page;
+// a redirect in such an answer is not followed. "HOST" in a head is a second
+// listener.
 TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
   const std::string badStatus =
       kFailedException + "invalid status line in the answer), ErrCode: (8)";
@@ -310,6 +311,10 @@ TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
        badStatus, ""},
       {"redirect in lower case",
        "http/1.1 302 Found\r\nLocation: http://HOST/\r\nContent-Length: 2\r\n\r\n", badStatus, ""},
+      {"redirect in lower case after a 100 ended by CR CR LF",
+       "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 302 Found\r\nLocation: http://HOST/\r\n"
+       "Content-Length: 2\r\n\r\n",
+       badStatus, ""},
       {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n",
        twoLengths, ""},
       {"well-formed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", pellaro::texts::kSent, "ok"},
