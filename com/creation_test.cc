@@ -1,6 +1,6 @@
 // Creation through the runtime: the class by its ProgIDs, its class object,
-// what keeps the component loaded and when it is unloaded, and its
-// interfaces.
+// what keeps the runtime holding the component and when it lets it go, and
+// its interfaces.
 #include <dlfcn.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/typelib.h"
+#include "sandbox/testing/fresh_process.h"
 
 namespace varnel_test {
 namespace {
@@ -80,25 +81,25 @@ TEST_F(CreationTest, ServesNoOtherClass) {
   EXPECT_EQ(object, nullptr);
 }
 
-// How long the tests let an unused component wait before it is unloaded.
+// How long the tests let an unused component wait before it is let go.
 constexpr DWORD kDelayMs = 100;
 // A delay that two calls in a row always come within.
 constexpr DWORD kLongDelayMs = 60 * 1000;
 
-TEST_F(CreationTest, StaysLoadedWhileAnythingOfItIsInUse) {
+TEST_F(CreationTest, RuntimeHoldsItWhileAnythingOfItIsInUse) {
   Ptr<IClassFactory> factory;
   ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
             S_OK);
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a reference to the class object
   FreeUnusedTwice(kDelayMs);
-  EXPECT_TRUE(ComponentLoaded());
+  EXPECT_TRUE(RuntimeHoldsComponent());
 
   ASSERT_EQ(factory->LockServer(TRUE), S_OK);
   factory.Reset();
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // a lock
   FreeUnusedTwice(kDelayMs);
   FreeUnusedTwice(0);
-  EXPECT_TRUE(ComponentLoaded());
+  EXPECT_TRUE(RuntimeHoldsComponent());
 
   ASSERT_EQ(CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
             S_OK);
@@ -109,20 +110,21 @@ TEST_F(CreationTest, StaysLoadedWhileAnythingOfItIsInUse) {
   EXPECT_EQ(CanUnloadNow(), S_FALSE);  // an object
   FreeUnusedTwice(kDelayMs);
   FreeUnusedTwice(0);
-  EXPECT_TRUE(ComponentLoaded());
+  EXPECT_TRUE(RuntimeHoldsComponent());
 
   object.Reset();
   EXPECT_EQ(CanUnloadNow(), S_OK);
   FreeUnusedTwice(kDelayMs);
-  EXPECT_FALSE(ComponentLoaded());
+  EXPECT_FALSE(RuntimeHoldsComponent());
 
-  // Loaded again on the next request.
+  // Held again on the next request, and it works.
   Ptr<IDispatch> again = CreateObject();
   ASSERT_TRUE(again);
-  EXPECT_TRUE(ComponentLoaded());
+  EXPECT_TRUE(RuntimeHoldsComponent());
+  EXPECT_EQ(Text(Script(again.get()).Call(u"exGetLastErr", Args(Short(0))).result), u"Success");
 }
 
-TEST_F(CreationTest, UnusedComponentIsUnloadedOnlyOnceTheDelayHasPassed) {
+TEST_F(CreationTest, UnusedComponentIsLetGoOnlyOnceTheDelayHasPassed) {
   ASSERT_TRUE(CreateObject());
   // Found unused: noted, and kept while the delay has not passed, with the
   // default delay too.
@@ -130,18 +132,18 @@ TEST_F(CreationTest, UnusedComponentIsUnloadedOnlyOnceTheDelayHasPassed) {
   CoFreeUnusedLibraries();
   CoFreeUnusedLibrariesEx(INFINITE, 0);
   CoFreeUnusedLibrariesEx(kLongDelayMs, 0);
-  EXPECT_TRUE(ComponentLoaded());
-  // Unused since the first call: unloaded once the delay has passed since then.
+  EXPECT_TRUE(RuntimeHoldsComponent());
+  // Unused since the first call: let go once the delay has passed since then.
   std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
   CoFreeUnusedLibrariesEx(kDelayMs, 0);
-  EXPECT_FALSE(ComponentLoaded());
+  EXPECT_FALSE(RuntimeHoldsComponent());
 }
 
 TEST_F(CreationTest, ActivationBetweenTheTwoCallsRestartsTheWait) {
   struct Case {
     const char* between;
     std::function<void()> run;
-    bool unloaded;  // by the second call
+    bool letGo;  // by the second call
   };
   const Case cases[] = {
       {"nothing", [] {}, true},
@@ -168,10 +170,10 @@ TEST_F(CreationTest, ActivationBetweenTheTwoCallsRestartsTheWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
     c.run();
     CoFreeUnusedLibrariesEx(kDelayMs, 0);
-    EXPECT_EQ(ComponentLoaded(), !c.unloaded);
-    // Unused from then on: unloaded a delay later.
+    EXPECT_EQ(RuntimeHoldsComponent(), !c.letGo);
+    // Unused from then on: let go a delay later.
     FreeUnusedTwice(kDelayMs);
-    EXPECT_FALSE(ComponentLoaded());
+    EXPECT_FALSE(RuntimeHoldsComponent());
   }
 }
 
@@ -205,6 +207,9 @@ TEST_F(CreationTest, AnswersItsInterfacesWithOneIdentity) {
 }
 
 TEST_F(CreationTest, LateBindingNeedsTheTypeLibraryRegistered) {
+  // The component keeps the type information it read until the process ends.
+  SANDBOX_NEEDS_FRESH_PROCESS(sandbox::FirstTestOfProcess(),
+                              "the component's type information not yet read");
   ASSERT_EQ(UnRegisterTypeLib(LIBID_VARNELLib, 1, 0, 0x0409, SYS_WIN32), S_OK);
   Ptr<IDispatch> object = CreateObject();
   ASSERT_TRUE(object);

@@ -2,7 +2,8 @@
 // through one shared object: the library lock keeps their calls apart, the
 // reference counts stay right, and every result is the one a single thread
 // gets. A thread that hands over its result holds no other thread up, and a
-// thread that waited for another's call may outlive the component.
+// thread that waited for another's call may end after the runtime let the
+// component go.
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 8;
-// How long the component waits unused before it is unloaded.
+// How long the component waits unused before the runtime lets it go.
 constexpr DWORD kUnloadDelayMs = 100;
 
 std::u16string Number(int value) { return Wide(std::to_string(value)); }
@@ -215,9 +216,10 @@ TEST_F(ThreadsTest, CheapCallGoesOnWhileAnotherThreadHandsOverItsResult) {
   EXPECT_NE(Text(*tripwire.variable()).find(u"0612000030\n"), std::u16string::npos);
 }
 
-TEST_F(ThreadsTest, ThreadThatWaitedForTheLibraryEndsAfterTheComponentIsUnloaded) {
+TEST_F(ThreadsTest, ThreadThatWaitedForTheLibraryEndsAfterTheComponentIsLetGo) {
   // A query is held at the stand-in while a second thread's call waits for
-  // the library; that thread ends only once the component has been unloaded.
+  // the library; that thread ends only once the runtime has let the
+  // component go.
   sandbox::ScriptedAnswer slow;
   slow.body = "Y\n";
   slow.delay = std::chrono::seconds(1);
@@ -256,7 +258,7 @@ TEST_F(ThreadsTest, ThreadThatWaitedForTheLibraryEndsAfterTheComponentIsUnloaded
   EXPECT_EQ(Script(object_.get()).Status(u"exLogout"), 0);
   object_.Reset();
   FreeUnusedTwice(kUnloadDelayMs);
-  EXPECT_FALSE(ComponentLoaded());
+  EXPECT_FALSE(RuntimeHoldsComponent());
   {
     const std::lock_guard<std::mutex> lock(mutex);
     mayEnd = true;

@@ -4,11 +4,65 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/com/activation.h"
 #include "sandbox/testing/loopback.h"
+
+namespace varnel_test {
+namespace {
+
+// How many handles on the component's file the runtime has open now; each
+// of them is g_componentHandle.
+std::atomic<int> g_runtimeHandles{0};
+std::atomic<void*> g_componentHandle{nullptr};
+
+template <class Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Whether the code at address is the runtime's.
+bool InRuntime(void* address) {
+  Dl_info caller{};
+  Dl_info runtime{};
+  return dladdr(address, &caller) != 0 &&
+         dladdr(reinterpret_cast<void*>(&CoGetClassObject), &runtime) != 0 &&
+         caller.dli_fbase == runtime.dli_fbase;
+}
+
+bool IsComponentFile(const char* file) {
+  char resolved[PATH_MAX];
+  return file != nullptr && realpath(file, resolved) != nullptr && ComponentFile() == resolved;
+}
+
+}  // namespace
+}  // namespace varnel_test
+
+// This executable's dlopen and dlclose stand in front of the C library's (the
+// executable exports them), so that the tests see the runtime open and close
+// the component's file.
+extern "C" void* dlopen(const char* file, int mode) {
+  static const auto next = varnel_test::Next<void* (*)(const char*, int)>("dlopen");
+  void* handle = next(file, mode);
+  if (handle != nullptr && varnel_test::InRuntime(__builtin_return_address(0)) &&
+      varnel_test::IsComponentFile(file)) {
+    varnel_test::g_componentHandle = handle;
+    ++varnel_test::g_runtimeHandles;
+  }
+  return handle;
+}
+
+extern "C" int dlclose(void* handle) {
+  static const auto next = varnel_test::Next<int (*)(void*)>("dlclose");
+  const bool runtimeClosesComponent = handle == varnel_test::g_componentHandle &&
+                                      varnel_test::InRuntime(__builtin_return_address(0));
+  const int result = next(handle);
+  if (result == 0 && runtimeClosesComponent) --varnel_test::g_runtimeHandles;
+  return result;
+}
 
 namespace varnel_test {
 
@@ -53,7 +107,6 @@ SHORT Script::Status(std::u16string_view name, std::vector<com::Variant> args) {
 
 void ComponentTest::SetUp() { ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK); }
 
-// Every thread of the test has left the component by then, so it may go at once.
 void ComponentTest::TearDown() { FreeUnusedTwice(0); }
 
 Ptr<IDispatch> CreateObject(const char16_t* progId) {
@@ -70,11 +123,7 @@ std::string ComponentFile() {
   return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
 }
 
-bool ComponentLoaded() {
-  void* handle = dlopen(ComponentFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
-}
+bool RuntimeHoldsComponent() { return g_runtimeHandles > 0; }
 
 void FreeUnusedTwice(DWORD delayMs) {
   CoFreeUnusedLibrariesEx(delayMs, 0);

@@ -16,9 +16,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a component must stay unused before CoFreeUnusedLibraries
-// unloads it.
+// How long a component must stay unused before CoFreeUnusedLibraries lets
+// it go.
 constexpr DWORD kDefaultUnloadDelayMs = 10 * 60 * 1000;
+
+// A thread that drops a component's last lock still returns through the
+// component's code: the Release (or LockServer) it called is the
+// component's own, reached through its virtual table, and C++ has no way
+// for that frame to hand the last drop to the runtime without returning
+// through it afterwards (neither g++ nor clang promises a tail call at every
+// optimisation and sanitizer setting). No delay can tell when that thread
+// has left, so a component's code and static data, once loaded, stay in the
+// process until it ends; letting the component go closes the runtime's
+// handle and forgets it.
+constexpr int kComponentOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
 
 struct LoadedComponent {
   void* handle;
@@ -29,9 +40,9 @@ struct LoadedComponent {
   std::optional<Clock::time_point> unusedSince;
 };
 
-// The components CoGetClassObject loaded, by file. The lock is held while a
-// component hands out a class object, so it cannot be unloaded meanwhile; it
-// may call back into the runtime on the same thread.
+// The components CoGetClassObject loaded and holds, by file. The lock is
+// held while a component hands out a class object, so it cannot be let go
+// meanwhile; it may call back into the runtime on the same thread.
 std::recursive_mutex g_componentsMutex;
 std::map<std::string, LoadedComponent> g_components;
 
@@ -53,6 +64,10 @@ HRESULT ComponentFile(const CLSID& clsid, std::string* path) {
   return S_OK;
 }
 
+// The export runs to its end on this thread and neither starts a thread nor
+// hands out an object, so nothing of the component runs once it has
+// returned: unlike an activation, registering leaves the file free to go
+// with the handle (it stays while the runtime holds it or held it once).
 HRESULT RunServerExport(const char* path, const char* name) {
   if (path == nullptr) return E_INVALIDARG;
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -93,7 +108,7 @@ HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void*
     std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
     auto it = g_components.find(path);
     if (it == g_components.end()) {
-      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      void* handle = dlopen(path.c_str(), kComponentOpenFlags);
       if (handle == nullptr) return CO_E_DLLNOTFOUND;
       const auto get = Export<DllGetClassObjectFunction>(handle, "DllGetClassObject");
       if (get == nullptr) {
@@ -129,10 +144,9 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD clsctx, cons
 
 void CoFreeUnusedLibraries() { CoFreeUnusedLibrariesEx(INFINITE, 0); }
 
-// A component that says it is unused may still have a thread returning
-// through its code from the call that dropped its last lock; it is unloaded
-// only once it has stayed unused for the delay, which gives that thread time
-// to leave.
+// The delay says only when an unused component is let go: its code stays in
+// the process, so no delay, 0 included, takes it from under a thread still
+// returning through it.
 void CoFreeUnusedLibrariesEx(DWORD unloadDelayMs, DWORD /*reserved*/) {
   const auto delay =
       std::chrono::milliseconds(unloadDelayMs == INFINITE ? kDefaultUnloadDelayMs : unloadDelayMs);

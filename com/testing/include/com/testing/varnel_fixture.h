@@ -99,18 +99,22 @@ Ptr<IDispatch> CreateObject(const char16_t* progId = u"Varnel.Melvane");
 // name it.
 std::string ComponentFile();
 
-// Whether the component is in the process now.
-bool ComponentLoaded();
+// Whether the runtime holds the component now: it has opened the
+// component's file more often than it has closed it. (Once loaded, the
+// component stays in the process, so whether it is there tells nothing.)
+bool RuntimeHoldsComponent();
 
 // Frees unused libraries with the delay, then again once the delay has
-// passed: the component is unloaded when it stayed unused all the while.
+// passed: the runtime lets the component go when it stayed unused all the
+// while.
 void FreeUnusedTwice(DWORD delayMs);
 
 // The component registered in a fresh store.
 class ComponentTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // Unloads the component, so the next test loads it afresh.
+  // Has the runtime let the component go, so that the next test's first
+  // activation opens it again.
   void TearDown() override;
 
   com::TestStore store_;
