@@ -143,11 +143,14 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
       {PAYMENT_SERVER, "--port 80x", "--port is a whole number from 1 to 65535, not \"80x\""},
       {PAYMENT_SERVER, "--port 65536", "not \"65536\""},
       {PAYMENT_SERVER, "stray", "unexpected argument stray"},
+      {PAYMENT_SERVER, "--data ''", "--data has an empty value"},
       {MERCHANT_SERVER, "", "--key FILE is needed"},
       {SOURCE_DIR "/scripts/test.sh", "stray", "unexpected argument stray"},
       {SOURCE_DIR "/examples/run_example.sh", "server data", "not 2"},
 #ifdef KEYBOARD_HOST
       {KEYBOARD_HOST, "--images", "'--images'"},
+      {KEYBOARD_HOST, "--page=", "--page has an empty value"},
+      {KEYBOARD_HOST, "--images ''", "--images has an empty value"},
       {HALVET, "stray", "unexpected argument stray"},
       {KEYBOARD_BENCH, "bogus", "unknown part bogus"},
       {KEYBOARD_BENCH, "letter 0", "ITERATIONS is a whole number from 1 to"},
@@ -156,7 +159,9 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
       {WRITER_BENCH, "--kind bogus", "unknown kind bogus"},
       {WRITER_BENCH, "--kind refunds --only bogus", "unknown side bogus"},
       {WRITER_BENCH, "--only writer", "--only needs --kind"},
+      {WRITER_BENCH, "--dir= --records 1 --rounds 1", "--dir has an empty value"},
       {DOWNLOAD_BENCH, "--records 0", "--records is a whole number from 1 to"},
+      {DOWNLOAD_BENCH, "--dir '' --records 1 --rounds 1", "--dir has an empty value"},
       {BANK_BENCH, "stray", "unexpected argument stray"},
 #endif
 #ifdef REGISTER_COMPONENT
