@@ -178,6 +178,21 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
   }
 }
 
+// A key file the merchant server cannot read would fail every notification
+// it checks; it stops at once instead, naming the file.
+TEST_F(CommandLineTest, MerchantServerStopsOnAKeyFileItCannotRead) {
+  for (const std::string key : {"missing.key", "."}) {
+    SCOPED_TRACE(key);
+    const Outcome run = Run(MERCHANT_SERVER, "--key " + key);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("merchant-server: cannot read the key file \"" + key + "\""),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(WorkIsEmpty());
+  }
+}
+
 #ifdef BREVON
 // Qt takes its own options (with their values) before the program looks at
 // what is left, so only the option after them is named.
