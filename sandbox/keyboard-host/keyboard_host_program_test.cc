@@ -89,7 +89,6 @@ TEST_F(KeyboardHostProgramTest, StopsOnAPageItCannotShow) {
   const std::string missing = (scratch_ / "missing.html").string();
   const Case cases[] = {
       {"not a url", "is neither an http, https or file URL nor a file"},
-      {"", "is neither an http, https or file URL nor a file"},
       {missing, "is neither an http, https or file URL nor a file"},
       {(scratch_ / "folder").string(), "is neither an http, https or file URL nor a file"},
       {"mailto:someone@bank.test", "is neither an http, https or file URL nor a file"},

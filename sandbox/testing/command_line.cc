@@ -30,6 +30,9 @@ std::optional<int> CommandLine::Read(int argc, char** argv, const std::vector<Op
       return 2;
     }
     const Option& o = options[static_cast<size_t>(c - kFirst)];
+    if (o.takesValue && *optarg == '\0') {
+      return Wrong(std::string("--") + o.name + " has an empty value");
+    }
     *o.value = o.takesValue ? optarg : "";
   }
   for (int i = optind; i < argc; ++i) {

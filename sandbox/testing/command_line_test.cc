@@ -67,6 +67,8 @@ std::string Slurp(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+enum class Screen { kOffscreen, kNone };
+
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,14 +82,17 @@ class CommandLineTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the program with arguments (each quoted for the shell) from an
-  // empty folder, with the component store in it; a program still running
-  // after a minute is ended.
-  Outcome Run(const std::string& program, const std::string& arguments) {
+  // empty folder, with the component store in it, on Qt's offscreen platform
+  // or with no display at all; a program still running after a minute is
+  // ended.
+  Outcome Run(const std::string& program, const std::string& arguments,
+              Screen screen = Screen::kOffscreen) {
     const std::string command =
-        "cd '" + work_.string() + "' && COM_REGISTRY='" + (work_ / "registry").string() +
-        "' QT_QPA_PLATFORM=offscreen timeout -s KILL 60 '" + program +
-        "' " + arguments + " </dev/null >'" + (root_ / "out").string() + "' 2>'" +
-        (root_ / "errors").string() + "'";
+        "cd '" + work_.string() + "' && COM_REGISTRY='" + (work_ / "registry").string() + "' " +
+        (screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen"
+                                      : "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM") +
+        " timeout -s KILL 60 '" + program + "' " + arguments + " </dev/null >'" +
+        (root_ / "out").string() + "' 2>'" + (root_ / "errors").string() + "'";
     const int result = std::system(command.c_str());
     return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, Slurp(root_ / "out"),
             Slurp(root_ / "errors")};
@@ -143,11 +148,14 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
       {PAYMENT_SERVER, "--port 80x", "--port is a whole number from 1 to 65535, not \"80x\""},
       {PAYMENT_SERVER, "--port 65536", "not \"65536\""},
       {PAYMENT_SERVER, "stray", "unexpected argument stray"},
+      {PAYMENT_SERVER, "--data ''", "--data has an empty value"},
       {MERCHANT_SERVER, "", "--key FILE is needed"},
       {SOURCE_DIR "/scripts/test.sh", "stray", "unexpected argument stray"},
       {SOURCE_DIR "/examples/run_example.sh", "server data", "not 2"},
 #ifdef KEYBOARD_HOST
       {KEYBOARD_HOST, "--images", "'--images'"},
+      {KEYBOARD_HOST, "--page=", "--page has an empty value"},
+      {KEYBOARD_HOST, "--images ''", "--images has an empty value"},
       {HALVET, "stray", "unexpected argument stray"},
       {KEYBOARD_BENCH, "bogus", "unknown part bogus"},
       {KEYBOARD_BENCH, "letter 0", "ITERATIONS is a whole number from 1 to"},
@@ -156,7 +164,9 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
       {WRITER_BENCH, "--kind bogus", "unknown kind bogus"},
       {WRITER_BENCH, "--kind refunds --only bogus", "unknown side bogus"},
       {WRITER_BENCH, "--only writer", "--only needs --kind"},
+      {WRITER_BENCH, "--dir= --records 1 --rounds 1", "--dir has an empty value"},
       {DOWNLOAD_BENCH, "--records 0", "--records is a whole number from 1 to"},
+      {DOWNLOAD_BENCH, "--dir '' --records 1 --rounds 1", "--dir has an empty value"},
       {BANK_BENCH, "stray", "unexpected argument stray"},
 #endif
 #ifdef REGISTER_COMPONENT
@@ -173,15 +183,54 @@ TEST_F(CommandLineTest, WrongUsageIsNamed) {
   }
 }
 
+// A key file the merchant server cannot read would fail every notification
+// it checks; it stops at once instead, naming the file.
+TEST_F(CommandLineTest, MerchantServerStopsOnAKeyFileItCannotRead) {
+  for (const std::string key : {"missing.key", "."}) {
+    SCOPED_TRACE(key);
+    const Outcome run = Run(MERCHANT_SERVER, "--key " + key);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("merchant-server: cannot read the key file \"" + key + "\""),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(WorkIsEmpty());
+  }
+}
+
 #ifdef BREVON
+// The usage needs no display, though the application that takes Qt's
+// options does.
+TEST_F(CommandLineTest, DialogProgramsAnswerHelpWithoutADisplay) {
+  for (const std::string program : {HALVET, PELLARO, BREVON}) {
+    SCOPED_TRACE(program);
+    const Outcome run = Run(program, "--help", Screen::kNone);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: ", 0), 0u) << run.out;
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
 // Qt takes its own options (with their values) before the program looks at
-// what is left, so only the option after them is named.
+// what is left, so only the option after them is named; with the offscreen
+// platform asked for on the command line, also without a display.
 TEST_F(CommandLineTest, QtOptionsGoToQtBeforeWhatIsLeftIsChecked) {
-  const Outcome run = Run(BREVON, "-style Fusion -reverse --no-such-option");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.errors.find("Brevon: unknown option --no-such-option\n"), std::string::npos)
-      << run.errors;
-  EXPECT_EQ(run.out, "");
+  struct Case {
+    Screen screen;
+    const char* qtOptions;
+  };
+  const Case cases[] = {
+      {Screen::kOffscreen, "-style Fusion -reverse"},
+      {Screen::kNone, "-platform offscreen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qtOptions);
+    const Outcome run = Run(BREVON, std::string(c.qtOptions) + " --no-such-option", c.screen);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("Brevon: unknown option --no-such-option\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.out, "");
+  }
 }
 #endif
 

@@ -1,7 +1,8 @@
 // The command line of the sandbox's programs and of the benchmarks, read
 // with getopt_long: "--help" prints the program's usage to standard output;
-// a wrong command line is named on standard error, the usage after it, and
-// ends the program before it does anything.
+// a wrong command line, an option's empty value among them, is named on
+// standard error, the usage after it, and ends the program before it does
+// anything.
 #ifndef SANDBOX_TESTING_COMMAND_LINE_H_
 #define SANDBOX_TESTING_COMMAND_LINE_H_
 

@@ -21,7 +21,9 @@ class DialogCommandLine {
 
   // Whether an argument is left in argv once the application has taken
   // Qt's options out of it; the first is then named on standard error,
-  // with the usage.
+  // with the usage. Which options are Qt's depends on the platform the
+  // application starts (X11's takes -display, the offscreen one does not),
+  // so this cannot be asked before.
   bool RefusesLeftOver(int argc, char** argv) const;
 
  private:
