@@ -41,6 +41,15 @@ bool WriteConfig(const std::string& dir) {
   return acting.ok() && files::ReplaceFile(place.folder(), place.name(), "DataRoot=" + dir, 0666);
 }
 
+// Makes the directory at path, one level, where a link there leads; in
+// another user's folder with that user's rights, so that it is the user's.
+bool MakeDirectory(const std::string& path) {
+  files::Place place;
+  if (!place.Find(path, false)) return false;
+  const files::ActingAs acting(place.owner());
+  return acting.ok() && mkdirat(place.folder(), place.name().c_str(), 0777) == 0;
+}
+
 // The first non-empty line of the regular file at path, its line end and a
 // carriage return before it dropped, read within kMaxConfigBytes; or an empty
 // line for a file without one. False when the file is missing, is no regular
@@ -169,7 +178,7 @@ bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& sho
   if (stat(path.c_str(), &st) != 0) {
     const Box ask{texts::kCreateDirectory, texts::kCaption, BoxButtons::kYesNo, BoxIcon::kNone};
     if (showBox(ask) != BoxAnswer::kYes) return false;
-    if (mkdir(path.c_str(), 0777) != 0) {
+    if (!MakeDirectory(path)) {
       showBox(invalidName);
       return false;
     }

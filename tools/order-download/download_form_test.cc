@@ -453,6 +453,20 @@ TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
   EXPECT_EQ(st.st_uid, 4242u);
 }
 
+// A data directory root makes in a user's folder is the user's, so that the
+// download's files can be made in it with the user's rights.
+TEST_F(ConfigTest, ADirectoryRootMakesInAUsersFolderIsTheUsers) {
+  ASSERT_EQ(chown(".", 4242, 4343), 0);
+  const std::string made = dir_ + "/orders";
+  DownloadForm form;
+  EXPECT_TRUE(form.CheckDataDirectory(made, Boxes(BoxAnswer::kYes)));
+  struct stat st;
+  ASSERT_EQ(stat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+}
+
 // Root running the tool in a user's folder reads and writes the
 // configuration there only as the user could: each row lays the folder out
 // as the user, then root loads the configuration and chooses a new folder.

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/files/identity.h"
+#include "platform/files/place.h"
+
 namespace halvet {
 
 std::string FileMessage(const std::string& path, int err) {
@@ -33,7 +36,18 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     *error = FileMessage(shown, EINVAL);
     return false;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Where its links lead, and in another user's folder with that user's
+  // rights, so that root writing into a user's folder opens only what the
+  // user could.
+  files::Place place;
+  int fd = -1;
+  if (place.Find(path, false)) {
+    const files::ActingAs acting(place.owner());
+    if (acting.ok()) {
+      fd = openat(place.folder(), place.name().c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+  }
   if (fd < 0) {
     *error = FileMessage(path, errno);
     return false;

@@ -1,13 +1,17 @@
 #include "tools/order-download/output_file.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/as_user.h"
 
 namespace halvet {
 namespace {
@@ -17,6 +21,59 @@ using std::string_literals::operator""s;
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Root writing a download into a user's folder opens there only what the
+// user could, and what it makes is the user's: a link of the user's to a
+// file of root's alone is not written through.
+TEST(OutputFileTest, RootWritingInAUsersFolderOpensOnlyWhatTheUserCould) {
+  const sandbox::User user{4242, 4343, {}};
+  char made[] = "/tmp/halvet-output-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string dir = made;
+  const std::string home = dir + "/home", secret = dir + "/secret";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  struct Row {
+    const char* name;
+    std::function<bool()> userLaysOut;  // run as the user
+    bool opened;
+    std::string written;  // where the text lands
+  } const rows[] = {
+      {"a new file", [] { return true; }, true, home + "/data.txt"},
+      {"linked to a file of root's alone",
+       [&] { return symlink(secret.c_str(), (home + "/data.txt").c_str()) == 0; }, false, ""},
+      {"linked to a file of the user's own",
+       [&] {
+         std::ofstream(home + "/real.txt") << "old";
+         return symlink("real.txt", (home + "/data.txt").c_str()) == 0;
+       },
+       true, home + "/real.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(home);
+    ASSERT_TRUE(std::filesystem::create_directory(home));
+    ASSERT_EQ(chown(home.c_str(), user.uid, user.gid), 0);
+    std::ofstream(secret) << "root's alone";
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    ASSERT_TRUE(sandbox::RunAsUser(user, row.userLaysOut));
+    OutputFile file;
+    std::string error;
+    ASSERT_EQ(file.Open(home + "/data.txt", &error), row.opened) << error;
+    EXPECT_EQ(Read(secret), "root's alone");
+    if (!row.opened) {
+      EXPECT_EQ(error, home + "/data.txt: Permission denied");
+      continue;
+    }
+    file.Write("records\r\n");
+    file.Close();
+    EXPECT_EQ(Read(row.written), "records\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(row.written.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user.uid);
+    EXPECT_EQ(st.st_gid, user.gid);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The system would stop at the NUL and open the file before it, which
