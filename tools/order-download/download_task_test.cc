@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -215,19 +216,45 @@ TEST(PageProgressTest, CountsPastTheRangeOfAnInt) {
   }
 }
 
-TEST(StartDownloadThreadTest, ThreadRunsTheTaskThenLetsGoOfIt) {
-  auto ui = std::make_shared<RecordingUi>();
-  auto task = std::make_shared<CDownloadTask>(9, false);
+// The thread lets go of the task and its UI before it sets the end: each
+// notes, as its last reference goes, whether the end was set by then. The
+// task's box waits until the test has given its own references up, so that
+// the thread's are the last.
+TEST(StartDownloadThreadTest, ThreadRunsTheTaskThenLetsGoOfItBeforeItsEnd) {
   auto end = std::make_shared<WorkerEnd>();
+  struct LetGo {
+    bool taskBeforeEnd = false;
+    bool uiBeforeEnd = false;
+    std::vector<std::string> events;
+  } letGo;
+  std::shared_ptr<CDownloadTask> task(new CDownloadTask(9, false), [&letGo, end](CDownloadTask* t) {
+    letGo.taskBeforeEnd = !end->WaitFor(std::chrono::milliseconds(0));
+    delete t;
+  });
+  std::shared_ptr<RecordingUi> ui(new RecordingUi, [&letGo, end](RecordingUi* u) {
+    letGo.uiBeforeEnd = !end->WaitFor(std::chrono::milliseconds(0));
+    letGo.events = u->events;
+    delete u;
+  });
+  std::promise<void> givenUp;
+  ui->answer = [given = givenUp.get_future().share()](const Box& box) {
+    given.wait();
+    return DismissAnswer(box.buttons);
+  };
+  const std::weak_ptr<CDownloadTask> taskLeft = task;
+  const std::weak_ptr<RecordingUi> uiLeft = ui;
   std::thread thread;
   std::string error;
-  ASSERT_TRUE(StartDownloadThread(task, ui, end, &thread, &error));
+  ASSERT_TRUE(StartDownloadThread(std::move(task), std::move(ui), end, &thread, &error)) << error;
+  givenUp.set_value();
   ASSERT_TRUE(end->WaitFor(std::chrono::seconds(20)));
-  // Ended: the thread holds neither any more.
-  EXPECT_EQ(task.use_count(), 1);
-  EXPECT_EQ(ui.use_count(), 1);
+  EXPECT_TRUE(taskLeft.expired());
+  EXPECT_TRUE(uiLeft.expired());
   thread.join();
-  EXPECT_EQ(ui->events.back(), "finished");
+  EXPECT_TRUE(letGo.taskBeforeEnd);
+  EXPECT_TRUE(letGo.uiBeforeEnd);
+  const std::vector<std::string> events = {"box 无效下载类型", "finished"};
+  EXPECT_EQ(letGo.events, events);
 }
 
 TEST(StartDownloadThreadTest, ThreadThatCannotStartSaysWhy) {
