@@ -349,11 +349,14 @@ std::string Registry::Location() {
 
 HRESULT Registry::Read(RegistryKey* root) {
   try {
-    files::Place place;
-    if (!place.Find(Location(), false)) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
-    const files::ActingAs acting(place.owner());
-    if (!acting.ok()) return REGDB_E_READREGDB;
-    return ReadFile(place.folder(), place.name(), root);
+    HRESULT hr = S_OK;
+    if (!files::WorkIn(Location(), false, [&](int folder, const std::string& name) {
+          hr = ReadFile(folder, name, root);
+          return true;
+        })) {
+      return errno == ENOENT ? S_OK : REGDB_E_READREGDB;  // no folder for it yet
+    }
+    return hr;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

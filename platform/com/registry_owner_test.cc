@@ -50,7 +50,7 @@ HRESULT AddKey(const char* name) {
   });
 }
 
-// Whether the store at path holds the key, read with the rights in force.
+// Whether the store holds the key, read with the rights in force.
 bool Holds(const char* name) {
   RegistryKey root;
   return Registry::Read(&root) == S_OK && root.Find(name) != nullptr;

@@ -37,12 +37,11 @@ class FilesTest : public ::testing::Test {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // Replaces the file at path, found as a Place, with its owner's rights.
+  // Replaces the file at path in its place, with its owner's rights.
   static bool Replace(const std::string& path, std::string_view text, mode_t newMode) {
-    Place place;
-    if (!place.Find(path, false)) return false;
-    const ActingAs acting(place.owner());
-    return acting.ok() && ReplaceFile(place.folder(), place.name(), text, newMode);
+    return WorkIn(path, false, [&](int folder, const std::string& name) {
+      return ReplaceFile(folder, name, text, newMode);
+    });
   }
   fs::path dir_;
 };

@@ -63,6 +63,12 @@ bool MayFollow(const struct stat& folder, const struct stat& link, uid_t followe
   return !shared || link.st_uid == follower || link.st_uid == folder.st_uid || !LinksProtected();
 }
 
+// Whether names, the steps left, end in a file's name rather than in a
+// folder.
+bool EndsInAFile(const std::deque<std::string>& names) {
+  return !names.empty() && names.back() != "..";
+}
+
 }  // namespace
 
 bool Place::Find(const std::string& path, bool makeFolders) {
@@ -70,8 +76,8 @@ bool Place::Find(const std::string& path, bool makeFolders) {
   name_.clear();
   std::deque<std::string> names;
   PutInFront(path, &names);
-  if (names.empty() || names.back() == "..") {
-    errno = EISDIR;  // names a folder, not a file in it
+  if (!EndsInAFile(names)) {
+    errno = EISDIR;
     return false;
   }
   const uid_t ownUid = ThreadFileUid();
@@ -124,7 +130,7 @@ bool Place::Find(const std::string& path, bool makeFolders) {
       std::string target;
       if (!ReadLink(step.get(), &target)) return false;
       PutInFront(target, &names);
-      if (names.empty() || names.back() == "..") {
+      if (!EndsInAFile(names)) {
         errno = EISDIR;
         return false;
       }
@@ -148,6 +154,14 @@ bool Place::Find(const std::string& path, bool makeFolders) {
   folder_ = std::move(folder);
   name_ = std::move(name);
   return true;
+}
+
+bool WorkIn(const std::string& path, bool makeFolders,
+            const std::function<bool(int folder, const std::string& name)>& work) {
+  Place place;
+  if (!place.Find(path, makeFolders)) return false;
+  const ActingAs acting(place.owner());
+  return acting.ok() && work(place.folder(), place.name());
 }
 
 }  // namespace files

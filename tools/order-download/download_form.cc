@@ -10,7 +10,6 @@
 
 #include "input_checks.h"
 #include "platform/files/files.h"
-#include "platform/files/identity.h"
 #include "platform/files/place.h"
 #include "tools/order-download/texts.h"
 
@@ -35,19 +34,17 @@ bool HoldsControlCharacter(std::string_view text) {
 // Replaces the configuration file, where its links lead, with "DataRoot="
 // and dir, no line end; in another user's folder with that user's rights.
 bool WriteConfig(const std::string& dir) {
-  files::Place place;
-  if (!place.Find(kConfigFile, false)) return false;
-  const files::ActingAs acting(place.owner());
-  return acting.ok() && files::ReplaceFile(place.folder(), place.name(), "DataRoot=" + dir, 0666);
+  return files::WorkIn(kConfigFile, false, [&dir](int folder, const std::string& name) {
+    return files::ReplaceFile(folder, name, "DataRoot=" + dir, 0666);
+  });
 }
 
 // Makes the directory at path, one level, where a link there leads; in
 // another user's folder with that user's rights, so that it is the user's.
 bool MakeDirectory(const std::string& path) {
-  files::Place place;
-  if (!place.Find(path, false)) return false;
-  const files::ActingAs acting(place.owner());
-  return acting.ok() && mkdirat(place.folder(), place.name().c_str(), 0777) == 0;
+  return files::WorkIn(path, false, [](int folder, const std::string& name) {
+    return mkdirat(folder, name.c_str(), 0777) == 0;
+  });
 }
 
 // The first non-empty line of the regular file at path, its line end and a
@@ -56,16 +53,18 @@ bool MakeDirectory(const std::string& path) {
 // file (a directory, a FIFO, a device) or cannot be read, or when the line
 // does not end within the bound.
 bool ReadFirstLine(const char* path, std::string* line) {
-  // Reached as the writer reaches it, with the rights of the folder's owner.
-  files::Place place;
-  if (!place.Find(path, false)) return false;
-  const files::ActingAs acting(place.owner());
-  if (!acting.ok()) return false;
-  // Opened without waiting, so that a FIFO cannot block; fstat then refuses it.
-  const files::UniqueFd file(
-      openat(place.folder(), place.name().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  // Reached as the writer reaches it, with the rights of the folder's owner,
+  // and opened without waiting, so that a FIFO cannot block; fstat then
+  // refuses it.
+  files::UniqueFd file(-1);
+  if (!files::WorkIn(path, false, [&file](int folder, const std::string& name) {
+        file = files::UniqueFd(
+            openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        return file.get() >= 0;
+      })) {
+    return false;
+  }
   const int fd = file.get();
-  if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string text;

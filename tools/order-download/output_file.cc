@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/files/identity.h"
 #include "platform/files/place.h"
 
 namespace halvet {
@@ -39,16 +38,12 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   // Where its links lead, and in another user's folder with that user's
   // rights, so that root writing into a user's folder opens only what the
   // user could.
-  files::Place place;
   int fd = -1;
-  if (place.Find(path, false)) {
-    const files::ActingAs acting(place.owner());
-    if (acting.ok()) {
-      fd = openat(place.folder(), place.name().c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    }
-  }
-  if (fd < 0) {
+  if (!files::WorkIn(path, false, [&fd](int folder, const std::string& name) {
+        fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        return fd >= 0;
+      })) {
     *error = FileMessage(path, errno);
     return false;
   }

@@ -12,6 +12,7 @@
 #ifndef PLATFORM_FILES_PLACE_H_
 #define PLATFORM_FILES_PLACE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,13 @@ class Place {
   std::string name_;
   std::optional<Identity> owner_;
 };
+
+// Finds the place of path (Place::Find) and runs work(folder, name) there
+// with the rights of whose it is, given back when work returns. False, with
+// errno set, when the place is not found or its rights cannot be taken;
+// otherwise what work returns.
+bool WorkIn(const std::string& path, bool makeFolders,
+            const std::function<bool(int folder, const std::string& name)>& work);
 
 }  // namespace files
 
