@@ -1,10 +1,11 @@
 // Creation through the runtime: the class by its ProgIDs, its class object,
-// what keeps the runtime holding the component and when it lets it go, and
-// its interfaces.
+// what keeps the runtime holding the component and when it lets it go, which
+// files stay in the process, and its interfaces.
 #include <dlfcn.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "com/testing/varnel_fixture.h"
@@ -174,6 +175,39 @@ TEST_F(CreationTest, ActivationBetweenTheTwoCallsRestartsTheWait) {
     // Unused from then on: let go a delay later.
     FreeUnusedTwice(kDelayMs);
     EXPECT_FALSE(RuntimeHoldsComponent());
+  }
+}
+
+TEST_F(CreationTest, OnlyAFileThatServesTheClassStaysInTheProcess) {
+  struct Case {
+    const char* name;
+    std::string file;
+    HRESULT hr;
+    bool stays;  // in the process after the runtime let it go
+  };
+  const sandbox::TempDir dir;
+  const Case cases[] = {
+      {"no DllGetClassObject", NOT_A_COMPONENT_PATH, CO_E_ERRORINDLL, false},
+      // A copy of its own, which nothing else in the process has loaded.
+      {"the component", WriteComponentCopy(dir, "libVarnel.so"), S_OK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(com::Registry::Update([&](com::RegistryKey& root) {
+                root.Create("CLSID\\" + com::GuidToString(CLSID_Melvane) + "\\InprocServer32")
+                    ->SetValue("", c.file);
+                return S_OK;
+              }),
+              S_OK);
+    Ptr<IUnknown> object;
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_Melvane, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.Out()),
+        c.hr);
+    object.Reset();
+    FreeUnusedTwice(0);
+    void* loaded = dlopen(c.file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(loaded != nullptr, c.stays);
+    if (loaded != nullptr) dlclose(loaded);
   }
 }
 

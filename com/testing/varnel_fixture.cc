@@ -4,8 +4,11 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/com/activation.h"
@@ -121,6 +124,24 @@ Ptr<IDispatch> CreateObject(const char16_t* progId) {
 std::string ComponentFile() {
   char resolved[PATH_MAX];
   return realpath(VARNEL_PATH, resolved) ? resolved : VARNEL_PATH;
+}
+
+std::string WriteComponentCopy(const sandbox::TempDir& dir, const std::string& name,
+                               std::string_view text, std::string_view replacement) {
+  std::ifstream file(VARNEL_PATH, std::ios::binary);
+  sandbox::Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(bytes.empty()) << VARNEL_PATH;
+  if (!text.empty()) {
+    EXPECT_EQ(text.size(), replacement.size());
+    const auto found = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    EXPECT_NE(found, bytes.end()) << text;
+    EXPECT_EQ(std::search(found + 1, bytes.end(), text.begin(), text.end()), bytes.end())
+        << text << " occurs more than once";
+    if (found != bytes.end() && text.size() == replacement.size()) {
+      std::copy(replacement.begin(), replacement.end(), found);
+    }
+  }
+  return dir.Write(name, bytes);
 }
 
 bool RuntimeHoldsComponent() { return g_runtimeHandles > 0; }

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/com/codepage.h"
 #include "platform/com/registry.h"
@@ -28,11 +30,19 @@ constexpr DWORD kDefaultUnloadDelayMs = 10 * 60 * 1000;
 // optimisation and sanitizer setting). No delay can tell when that thread
 // has left, so a component's code and static data, once loaded, stay in the
 // process until it ends; letting the component go closes the runtime's
-// handle and forgets it.
-constexpr int kComponentOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+// handle and forgets it. A file is kept so only once it has shown itself a
+// component: one that fails leaves the process again, as it came.
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+constexpr int kKeepFlags = kOpenFlags | RTLD_NOLOAD | RTLD_NODELETE;
+
+// A handle on a loaded file, closed with it.
+struct CloseLibrary {
+  void operator()(void* handle) const { dlclose(handle); }
+};
+using LibraryHandle = std::unique_ptr<void, CloseLibrary>;
 
 struct LoadedComponent {
-  void* handle;
+  LibraryHandle handle;
   DllGetClassObjectFunction getClassObject;
   DllCanUnloadNowFunction canUnloadNow;  // null: the component stays
   // When a call freeing unused libraries first found it unused, with no
@@ -49,6 +59,23 @@ std::map<std::string, LoadedComponent> g_components;
 template <class Function>
 Function Export(void* handle, const char* name) {
   return reinterpret_cast<Function>(dlsym(handle, name));
+}
+
+// Loads the component file at path and keeps it in the process for good
+// once it has DllGetClassObject; CO_E_DLLNOTFOUND when it cannot be loaded,
+// CO_E_ERRORINDLL when it lacks the export (it is closed again then).
+HRESULT LoadComponent(const std::string& path, LoadedComponent* loaded) {
+  const LibraryHandle opened(dlopen(path.c_str(), kOpenFlags));
+  if (!opened) return CO_E_DLLNOTFOUND;
+  const auto get = Export<DllGetClassObjectFunction>(opened.get(), "DllGetClassObject");
+  if (get == nullptr) return CO_E_ERRORINDLL;
+  // The same file, found by the name it was just loaded under, from now on
+  // never unloaded; the first handle is closed on return.
+  LibraryHandle kept(dlopen(path.c_str(), kKeepFlags));
+  if (!kept) return E_UNEXPECTED;
+  const auto canUnloadNow = Export<DllCanUnloadNowFunction>(kept.get(), "DllCanUnloadNow");
+  *loaded = {std::move(kept), get, canUnloadNow, std::nullopt};
+  return S_OK;
 }
 
 // The component file registered for a class, or an empty text.
@@ -70,12 +97,10 @@ HRESULT ComponentFile(const CLSID& clsid, std::string* path) {
 // with the handle (it stays while the runtime holds it or held it once).
 HRESULT RunServerExport(const char* path, const char* name) {
   if (path == nullptr) return E_INVALIDARG;
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return CO_E_DLLNOTFOUND;
-  const auto function = Export<DllRegisterServerFunction>(handle, name);
-  const HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-  dlclose(handle);
-  return hr;
+  const LibraryHandle handle(dlopen(path, kOpenFlags));
+  if (!handle) return CO_E_DLLNOTFOUND;
+  const auto function = Export<DllRegisterServerFunction>(handle.get(), name);
+  return function ? function() : CO_E_ERRORINDLL;
 }
 
 }  // namespace
@@ -108,19 +133,10 @@ HRESULT CoGetClassObject(const CLSID& clsid, DWORD clsctx, const IID& iid, void*
     std::lock_guard<std::recursive_mutex> lock(g_componentsMutex);
     auto it = g_components.find(path);
     if (it == g_components.end()) {
-      void* handle = dlopen(path.c_str(), kComponentOpenFlags);
-      if (handle == nullptr) return CO_E_DLLNOTFOUND;
-      const auto get = Export<DllGetClassObjectFunction>(handle, "DllGetClassObject");
-      if (get == nullptr) {
-        dlclose(handle);
-        return CO_E_ERRORINDLL;
-      }
-      it = g_components
-               .emplace(path,
-                        LoadedComponent{handle, get,
-                                        Export<DllCanUnloadNowFunction>(handle, "DllCanUnloadNow"),
-                                        std::nullopt})
-               .first;
+      LoadedComponent loaded;
+      const HRESULT loadHr = LoadComponent(path, &loaded);
+      if (FAILED(loadHr)) return loadHr;
+      it = g_components.emplace(path, std::move(loaded)).first;
     }
     it->second.unusedSince.reset();
     return it->second.getClassObject(clsid, iid, object);
@@ -159,8 +175,7 @@ void CoFreeUnusedLibrariesEx(DWORD unloadDelayMs, DWORD /*reserved*/) {
     } else if (!component.unusedSince) {
       component.unusedSince = now;
     } else if (now - *component.unusedSince >= delay) {
-      dlclose(component.handle);
-      it = g_components.erase(it);
+      it = g_components.erase(it);  // closes the runtime's handle
       continue;
     }
     ++it;

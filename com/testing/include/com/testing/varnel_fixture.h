@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,13 @@ Ptr<IDispatch> CreateObject(const char16_t* progId = u"Varnel.Melvane");
 // The component's file with its links resolved, as the store and the loader
 // name it.
 std::string ComponentFile();
+
+// A copy of the component's file written as name in dir, a file of its own as
+// an update installed elsewhere would be; when text is given, its one
+// occurrence (in the resources) is replaced by replacement, of the same
+// length.
+std::string WriteComponentCopy(const sandbox::TempDir& dir, const std::string& name,
+                               std::string_view text = {}, std::string_view replacement = {});
 
 // Whether the runtime holds the component now: it has opened the
 // component's file more often than it has closed it. (Once loaded, the

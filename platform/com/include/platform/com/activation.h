@@ -4,7 +4,8 @@
 // once it has said for a while that nothing of it is in use. A component's
 // code and static data, once loaded, stay in the process until it ends: a
 // thread that gave back the component's last lock may still be returning
-// through that code.
+// through that code. A file that turns out no component leaves the process
+// again.
 //
 // There are no apartments: every thread calls the objects it holds directly.
 // The component's threading model is not looked at.
@@ -31,8 +32,9 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 // The class object of a registered class, interface iid. REGDB_E_CLASSNOTREG
 // when the class or its component file is not registered (or clsctx lacks
 // CLSCTX_INPROC_SERVER), CO_E_DLLNOTFOUND when the file cannot be loaded,
-// CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what
-// DllGetClassObject returns. The runtime holds the component until
+// CO_E_ERRORINDLL when it lacks DllGetClassObject (the runtime closes it
+// again, so that it leaves the process unless something else holds it);
+// otherwise what DllGetClassObject returns. The runtime holds the component until
 // CoFreeUnusedLibraries or CoFreeUnusedLibrariesEx lets it go; the next
 // activation looks the class up in the store again and opens the file it
 // names, which, when loaded before, is still in the process with its static
