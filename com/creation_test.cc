@@ -178,6 +178,42 @@ TEST_F(CreationTest, ActivationBetweenTheTwoCallsRestartsTheWait) {
   }
 }
 
+TEST_F(CreationTest, LockServerFalseBeyondTheLocksTakenChangesNothing) {
+  struct Case {
+    const char* name;
+    int locks;    // LockServer(TRUE) calls
+    int unlocks;  // LockServer(FALSE) calls after them
+  };
+  const Case cases[] = {
+      {"each lock given back", 2, 2},
+      {"an unlock without a lock", 0, 1},
+      {"two unlocks after one lock", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<IClassFactory> factory;
+    ASSERT_EQ(
+        CoGetClassObject(CLSID_Melvane, CLSCTX_INPROC_SERVER, IID_IClassFactory, factory.Out()),
+        S_OK);
+    for (int i = 0; i < c.locks; ++i) EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    for (int i = 0; i < c.unlocks; ++i) {
+      EXPECT_EQ(factory->LockServer(FALSE), i < c.locks ? S_OK : E_UNEXPECTED) << i;
+    }
+    Ptr<IDispatch> object;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, object.Out()), S_OK);
+    factory.Reset();
+    // The object keeps the component in use while it lives, and nothing
+    // else does.
+    EXPECT_EQ(CanUnloadNow(), S_FALSE);
+    FreeUnusedTwice(0);
+    EXPECT_TRUE(RuntimeHoldsComponent());
+    object.Reset();
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    FreeUnusedTwice(0);
+    EXPECT_FALSE(RuntimeHoldsComponent());
+  }
+}
+
 TEST_F(CreationTest, OnlyAFileThatServesTheClassStaysInTheProcess) {
   struct Case {
     const char* name;

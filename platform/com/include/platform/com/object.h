@@ -107,13 +107,24 @@ class ClassFactory final : public IClassFactory {
     return Object<T>::CreateInstance(iid, object);
   }
 
+  // LockServer(FALSE) beyond the locks that LockServer(TRUE) took through
+  // this class object changes nothing and gives E_UNEXPECTED: the module
+  // would otherwise count fewer locks than its objects hold. A lock is
+  // counted here once the module holds it and uncounted before it is given
+  // back.
   HRESULT LockServer(BOOL lock) override {
     if (lock) {
       ThisModule().Lock();
-    } else {
-      ThisModule().Unlock();
+      ++serverLocks_;
+      return S_OK;
     }
-    return S_OK;
+    for (ULONG count = serverLocks_.load(); count > 0;) {
+      if (serverLocks_.compare_exchange_weak(count, count - 1)) {
+        ThisModule().Unlock();
+        return S_OK;
+      }
+    }
+    return E_UNEXPECTED;
   }
 
  private:
@@ -121,6 +132,7 @@ class ClassFactory final : public IClassFactory {
   ~ClassFactory() = default;
 
   std::atomic<ULONG> refs_{1};
+  std::atomic<ULONG> serverLocks_{0};  // taken by LockServer(TRUE), not given back
 };
 
 // The object map entry of class T, which provides UpdateRegistry.
