@@ -12,7 +12,6 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/typelib.h"
-#include "sandbox/testing/fresh_process.h"
 
 namespace varnel_test {
 namespace {
@@ -274,27 +273,6 @@ TEST_F(CreationTest, AnswersItsInterfacesWithOneIdentity) {
   const TYPEATTR* attr = nullptr;
   ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
   EXPECT_EQ(attr->guid, IID_IMelvane);
-}
-
-TEST_F(CreationTest, LateBindingNeedsTheTypeLibraryRegistered) {
-  // The component keeps the type information it read until the process ends.
-  SANDBOX_NEEDS_FRESH_PROCESS(sandbox::FirstTestOfProcess(),
-                              "the component's type information not yet read");
-  ASSERT_EQ(UnRegisterTypeLib(LIBID_VARNELLib, 1, 0, 0x0409, SYS_WIN32), S_OK);
-  Ptr<IDispatch> object = CreateObject();
-  ASSERT_TRUE(object);
-  Script script(object.get());
-  EXPECT_EQ(script.Call(u"exHasNextPage").hr, TYPE_E_LIBNOTREGISTERED);
-  // Early binding needs no type library: the flag it reads is the one it set.
-  Ptr<IMelvane> melvane;
-  ASSERT_EQ(object->QueryInterface(IID_IMelvane, melvane.Out()), S_OK);
-  EXPECT_EQ(melvane->exPageReset(), S_OK);
-  SHORT more = -1;
-  EXPECT_EQ(melvane->exHasNextPage(&more), S_OK);
-  EXPECT_EQ(more, 1);
-
-  ASSERT_EQ(com::RegisterServer(VARNEL_PATH), S_OK);
-  EXPECT_EQ(script.Status(u"exHasNextPage"), 1);
 }
 
 TEST_F(CreationTest, LocaleOfTheCallerDoesNotMatter) {

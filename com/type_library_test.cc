@@ -1,9 +1,15 @@
-// The type library and the other resources the component carries.
+// The type library and the other resources the component carries, and the
+// type information its objects report, which describes the code that serves
+// them.
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "com/testing/varnel_fixture.h"
 #include "gtest/gtest.h"
+#include "platform/com/activation.h"
 #include "platform/com/codepage.h"
 #include "platform/com/resources.h"
 #include "platform/com/typelib.h"
@@ -261,6 +267,79 @@ TEST_F(TypeLibraryTest, DescribesEveryMethodOfTheInterface) {
       EXPECT_EQ(Utf8(com::Bstr::Attach(names[p + 1])), m.params[p].name) << p;
       EXPECT_EQ(f->lprgelemdescParam[p].vt, m.params[p].vt) << p;
       EXPECT_EQ(f->lprgelemdescParam[p].wParamFlags, m.params[p].flags) << p;
+    }
+  }
+}
+
+// IMelvane's help text as the component carries it, and another of the same
+// length, for a file that differs from the component in its type
+// information alone.
+constexpr std::string_view kHelp = "IMelvane Interface";
+constexpr std::string_view kOtherHelp = "Another help text!";
+
+// The help text of IMelvane as an object reports it.
+std::string ReportedHelp(IDispatch* object) {
+  Ptr<ITypeInfo> info;
+  const HRESULT hr = object->GetTypeInfo(0, 0x0409, info.Put());
+  if (FAILED(hr)) return "(no type information: " + std::to_string(hr) + ")";
+  com::Bstr help;
+  EXPECT_EQ(info->GetDocumentation(MEMBERID_NIL, nullptr, help.Out()), S_OK);
+  return Utf8(help);
+}
+
+// Objects made, each with the help text that the file of its code carries.
+using Made = std::vector<std::pair<Ptr<IDispatch>, std::string_view>>;
+
+using TypeInformationTest = ComponentTest;
+
+TEST_F(TypeInformationTest, DescribesTheCodeThatServesTheObject) {
+  struct Case {
+    const char* name;
+    Made (*make)(const sandbox::TempDir& dir);
+  };
+  const Case cases[] = {
+      {"the type library not registered",
+       [](const sandbox::TempDir& dir) {
+         const std::string file = WriteComponentCopy(dir, "libVarnel.so");
+         EXPECT_EQ(com::RegisterServer(file.c_str()), S_OK);
+         EXPECT_EQ(UnRegisterTypeLib(LIBID_VARNELLib, 1, 0, 0x0409, SYS_WIN32), S_OK);
+         Made made;
+         made.emplace_back(CreateObject(), kHelp);
+         return made;
+       }},
+      {"the class and its type library registered again at another file",
+       [](const sandbox::TempDir& dir) {
+         const std::string first = WriteComponentCopy(dir, "libVarnel.so");
+         const std::string update = WriteComponentCopy(dir, "libVarnel-2.so", kHelp, kOtherHelp);
+         Made made;
+         EXPECT_EQ(com::RegisterServer(first.c_str()), S_OK);
+         made.emplace_back(CreateObject(), kHelp);
+         EXPECT_EQ(com::RegisterServer(update.c_str()), S_OK);
+         made.emplace_back(CreateObject(), kOtherHelp);
+         return made;
+       }},
+      {"the file replaced at its path after the component was let go",
+       [](const sandbox::TempDir& dir) {
+         const std::string file = WriteComponentCopy(dir, "libVarnel.so");
+         EXPECT_EQ(com::RegisterServer(file.c_str()), S_OK);
+         EXPECT_TRUE(CreateObject());
+         FreeUnusedTwice(0);
+         const std::string update = WriteComponentCopy(dir, "libVarnel.so.new", kHelp, kOtherHelp);
+         EXPECT_EQ(std::rename(update.c_str(), file.c_str()), 0);
+         // The loader serves the path with the code it still holds.
+         Made made;
+         made.emplace_back(CreateObject(), kHelp);
+         return made;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sandbox::TempDir dir;
+    const Made made = c.make(dir);
+    for (const auto& [object, help] : made) {
+      ASSERT_TRUE(object);
+      EXPECT_EQ(ReportedHelp(object.get()), help);
+      EXPECT_EQ(Script(object.get()).Call(u"exPageReset").hr, S_OK);
     }
   }
 }

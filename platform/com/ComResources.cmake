@@ -1,6 +1,6 @@
 # com_add_resources(TARGET LIST): packs the resources that LIST names into the
-# section ".com_resources" of TARGET, where the runtime finds them
-# (platform/com/resources.h). Each line of LIST is "TYPE ID FILE" (a path,
+# section ".com_resources" of TARGET, where the runtime finds them, and gives
+# TARGET's code com::ThisModuleResources (platform/com/resources.h). Each line of LIST is "TYPE ID FILE" (a path,
 # relative to LIST's folder or absolute) or TYPE ID "TEXT"; lines starting
 # with "#" are comments.
 set(COM_PACK_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/pack_resources.cmake
@@ -22,7 +22,7 @@ function(com_add_resources target list)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cc)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DLIST=${list_path} -DOUTPUT=${output}
-            -DNAME=${target}_resources -P ${COM_PACK_RESOURCES_SCRIPT}
+            -P ${COM_PACK_RESOURCES_SCRIPT}
     DEPENDS ${depends}
     COMMENT "Packing the resources of ${target}"
     VERBATIM)

@@ -64,8 +64,13 @@ std::optional<std::string> ReadSection(const std::string& path) {
 std::optional<std::string> FindModuleResource(const std::string& path, std::string_view type,
                                               int id) {
   const std::optional<std::string> section = ReadSection(path);
-  if (!section || section->compare(0, kMagic.size(), kMagic) != 0) return std::nullopt;
-  std::string_view rest = std::string_view(*section).substr(kMagic.size());
+  if (!section) return std::nullopt;
+  return FindResource(*section, type, id);
+}
+
+std::optional<std::string> FindResource(std::string_view resources, std::string_view type, int id) {
+  if (resources.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  std::string_view rest = resources.substr(kMagic.size());
   const std::string wanted = std::string(type) + " " + std::to_string(id) + " ";
   while (true) {
     const size_t eol = rest.find('\n');

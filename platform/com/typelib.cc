@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disp_call.h"
@@ -313,16 +314,37 @@ HRESULT CreateTypeLib(LibrarySource source, ITypeLib** lib) {
 
 }  // namespace com
 
+namespace com {
+namespace {
+
+// The library of the text of a module's TYPELIB resource 1, when it has one.
+HRESULT TypeLibOfResource(const std::optional<std::string>& text, ITypeLib** lib) {
+  LibrarySource source;
+  std::string error;
+  if (!text || !ParseTypeLibSource(*text, &source, &error)) return TYPE_E_CANTLOADLIBRARY;
+  return CreateTypeLib(std::move(source), lib);
+}
+
+}  // namespace
+
+HRESULT LoadTypeLibFromResources(std::string_view resources, ITypeLib** lib) {
+  if (lib == nullptr) return E_POINTER;
+  *lib = nullptr;
+  try {
+    return TypeLibOfResource(FindResource(resources, "TYPELIB", 1), lib);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace com
+
 HRESULT LoadTypeLib(const char* path, ITypeLib** lib) {
   if (lib == nullptr) return E_POINTER;
   *lib = nullptr;
   if (path == nullptr) return E_INVALIDARG;
   try {
-    const std::optional<std::string> text = com::FindModuleResource(path, "TYPELIB", 1);
-    com::LibrarySource source;
-    std::string error;
-    if (!text || !com::ParseTypeLibSource(*text, &source, &error)) return TYPE_E_CANTLOADLIBRARY;
-    return com::CreateTypeLib(std::move(source), lib);
+    return com::TypeLibOfResource(com::FindModuleResource(path, "TYPELIB", 1), lib);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

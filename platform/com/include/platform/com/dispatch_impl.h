@@ -1,23 +1,31 @@
 // IDispatch of a dual interface, served by the interface's type information
-// from the registered type library: late-bound calls find the member by name
-// and call the same function an early-bound caller does.
+// from the type library that the component's own loaded image carries:
+// late-bound calls find the member by name and call the same function an
+// early-bound caller does, as the code that serves them describes it.
 #ifndef PLATFORM_COM_DISPATCH_IMPL_H_
 #define PLATFORM_COM_DISPATCH_IMPL_H_
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/resources.h"
 #include "platform/com/typelib.h"
 
 namespace com {
 
-// The type information of one interface, taken from its registered type
-// library the first time it is needed (for the caller's locale) and kept
-// from then on; not kept while the library is not registered.
+// The type information of one interface, taken the first time it is needed
+// from the type library among resources, those of the loaded image whose
+// code serves the interface, and kept from then on. Neither the store nor
+// the file at the component's path is read: by then either may describe
+// another file than the one whose code is in use. TYPE_E_LIBNOTREGISTERED
+// when the resources' library is not libid with version major and a minor
+// version at least minor.
 class TypeInfoHolder {
  public:
-  TypeInfoHolder(const IID& iid, const GUID& libid, WORD major, WORD minor);
+  TypeInfoHolder(std::string_view resources, const IID& iid, const GUID& libid, WORD major,
+                 WORD minor);
   ~TypeInfoHolder();
 
   TypeInfoHolder(const TypeInfoHolder&) = delete;
@@ -31,8 +39,9 @@ class TypeInfoHolder {
 
  private:
   // The kept type information (not a new reference).
-  HRESULT Get(LCID lcid, ITypeInfo** info);
+  HRESULT Get(ITypeInfo** info);
 
+  const std::string_view resources_;
   const IID iid_;
   const GUID libid_;
   const WORD major_;
@@ -66,7 +75,7 @@ class DispatchImpl : public Itf {
 
  private:
   static TypeInfoHolder& Holder() {
-    static TypeInfoHolder holder(*iid, *libid, major, minor);
+    static TypeInfoHolder holder(ThisModuleResources(), *iid, *libid, major, minor);
     return holder;
   }
 };

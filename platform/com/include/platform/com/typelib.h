@@ -9,6 +9,8 @@
 #ifndef PLATFORM_COM_TYPELIB_H_
 #define PLATFORM_COM_TYPELIB_H_
 
+#include <string_view>
+
 #include "platform/com/base.h"
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
@@ -114,6 +116,14 @@ inline constexpr IID IID_ITypeLib = {
 // The type library that a component file carries. TYPE_E_CANTLOADLIBRARY
 // when the file cannot be read or carries none, or its library is malformed.
 HRESULT LoadTypeLib(const char* path, ITypeLib** lib);
+
+namespace com {
+
+// The type library among a module's resources (resources.h), such as those
+// its loaded image holds; TYPE_E_CANTLOADLIBRARY as LoadTypeLib.
+HRESULT LoadTypeLibFromResources(std::string_view resources, ITypeLib** lib);
+
+}  // namespace com
 // The library registered for libid with version major and the highest minor
 // version at least minor, for the locale lcid: the exact locale, else its
 // primary language, else the neutral locale, else the first registered.
