@@ -1,43 +1,17 @@
-// How the component calls the client library: under one lock for the whole
-// process, with its texts converted between automation strings and GBK
-// outside it.
+// How the component calls the client library: under the library lock
+// (library_lock.h), with its texts converted between automation strings and
+// GBK outside it.
 #ifndef COM_LIBRARY_CALL_H_
 #define COM_LIBRARY_CALL_H_
 
 #include <new>
 #include <string>
 
+#include "library_lock.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 
 namespace varnel {
-
-// Held around every call into the client library. The library keeps one
-// logon, one paging state and one error text for the process and takes no
-// locks, while objects of the class are used from any thread: so no two
-// calls, through one object or several, are ever inside it at once. Only the
-// library's own call is made under it: texts are converted before it and
-// results after it, since a result buffer belongs to its caller alone and
-// FreeBuffer touches nothing shared, so that a call waits for no other
-// thread's conversions. The error text is shared and is copied under it.
-class LibraryLock {
- public:
-  LibraryLock();
-  ~LibraryLock();
-  LibraryLock(const LibraryLock&) = delete;
-  LibraryLock& operator=(const LibraryLock&) = delete;
-};
-
-// Readies the library lock for callers' threads, once; false when it cannot
-// be, and then no call may be made. Before the first object is made.
-bool LibraryLockReady();
-
-// Runs call holding the library lock and returns what it returns.
-template <class Call>
-auto Locked(Call&& call) {
-  const LibraryLock lock;
-  return call();
-}
 
 // What a null BSTR becomes for the library: a null text where the library
 // gives null a meaning of its own (and checks for it), else the empty text,

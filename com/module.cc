@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "library_call.h"
+#include "library_lock.h"
 #include "melvane_class.h"
 #include "platform/com/object.h"
 #include "varnel.h"
