@@ -8,8 +8,9 @@
 # its ProgID and calls it by name against the stand-in (built with pkg-config
 # as the README writes it, and with find_package), and a small program linked
 # against the installed keyboard library; the three example programs asked
-# for their usage and given an unknown option. Nothing installed may point
-# into the build tree.
+# for their usage and given an unknown option, and the two with options each
+# of them with an empty value. Nothing installed may point into the build
+# tree.
 # Usage: install_kit_test.sh BUILD_DIR SOURCE_DIR KEY_IMAGES_DIR C_COMPILER CXX_COMPILER
 #        [FLAGS...]
 set -euo pipefail
@@ -75,6 +76,26 @@ check_command_line() {
   echo "$(basename "$program") answers --help and names an unknown option"
 }
 
+# A program given a whole command line but for one option's empty value, for
+# each option in turn, names that option and ends with 2, having printed
+# nothing else.
+check_empty_values() {
+  local program=$1 line i status
+  shift
+  line=("$@")
+  for ((i = 0; i < ${#line[@]}; i += 2)); do
+    local emptied=("${line[@]}")
+    emptied[i + 1]=
+    status=0
+    "$program" "${emptied[@]}" >"$work/out" 2>"$work/err" || status=$?
+    if [ "$status" -ne 2 ] || [ -s "$work/out" ] || ! grep -q -F -e "${line[i]}" "$work/err"; then
+      cat "$work/out" "$work/err" >&2; echo "$program with ${line[i]} '' ended with $status" >&2
+      return 1
+    fi
+  done
+  echo "$(basename "$program") names each option given an empty value"
+}
+
 echo "== Melvane"
 # With pkg-config, as the example's own test does, then with find_package.
 "$source/examples/install_test.sh" "$build" "$source" "$cc" "${flags[@]}" >/dev/null
@@ -99,6 +120,9 @@ grep -q "Every step succeeded." "$work/report.txt" || { cat "$work/report.txt" >
 echo "the example built with find_package(Melvane): every step succeeded"
 check_command_line "$work/merchant/build/merchant_report" --host --port --bank-key \
   --notification --branch --merchant --password --refund-key
+check_empty_values "$work/merchant/build/merchant_report" --host 127.0.0.1 --port 443 \
+  --bank-key "$source/tools/common/public.key" --notification "$data" --branch 0755 \
+  --merchant 0000549999 --password 888888 --refund-key Rk7731
 # The usage after a wrong option shows the defaults, not a password given.
 "$work/merchant/build/merchant_report" --password s3cret --no-such-option >/dev/null \
   2>"$work/err" || true
@@ -159,6 +183,8 @@ address=127.$((RANDOM % 254 + 1)).$((RANDOM % 256)).$((RANDOM % 254 + 1))
 grep -q "Every call succeeded." "$work/host.txt" || { cat "$work/host.txt" >&2; exit 1; }
 echo "the script host built with find_package(Varnel): every call succeeded"
 check_command_line "$work/host/build/script_host" --host --port --bank-key --notification
+check_empty_values "$work/host/build/script_host" --host 127.0.0.1 --port 443 \
+  --bank-key "$source/tools/common/public.key" --notification "$data"
 unset COM_REGISTRY
 
 echo "== Tastra"

@@ -193,8 +193,13 @@ int main(int argc, char** argv) {
   char* portEnd;
   long portNumber;
   long length = 0;
+  int index = 0;
   int c;
-  while ((c = getopt_long(argc, argv, "", options, NULL)) != -1) {
+  while ((c = getopt_long(argc, argv, "", options, &index)) != -1) {
+    /* Every option but --help takes a value, and an empty one is wrong. */
+    if (c != 'H' && c != '?' && *optarg == '\0') {
+      return Wrong("an empty value for --", options[index].name);
+    }
     switch (c) {
       case 'h':
         host = optarg;

@@ -106,7 +106,12 @@ int main(int argc, char** argv) {
                                    {"help", no_argument, nullptr, 'H'},
                                    {nullptr, 0, nullptr, 0}};
   const char *host = nullptr, *port = nullptr, *bankKey = nullptr, *notification = nullptr;
-  for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+  int index = 0;
+  for (int c; (c = getopt_long(argc, argv, "", options, &index)) != -1;) {
+    // Every option but --help takes a value, and an empty one is wrong.
+    if (c != 'H' && c != '?' && *optarg == '\0') {
+      return Wrong(std::string("--") + options[index].name + " has an empty value");
+    }
     switch (c) {
       case 'h':
         host = optarg;
