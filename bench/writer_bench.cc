@@ -127,7 +127,7 @@ bool RunWriter(int kind, bool keepSerial, const std::string& text,
                const std::string& summary) {
   halvet::OutputFile d, s;
   std::string error;
-  if (!d.Open(data, &error) || !s.Open(summary, &error)) {
+  if (!d.Open(data, nullptr, &error) || !s.Open(summary, nullptr, &error)) {
     std::fprintf(stderr, "writer failed: %s\n", error.c_str());
     return false;
   }

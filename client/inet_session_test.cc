@@ -140,36 +140,64 @@ TEST_F(InetSessionTest, AnswerCutInsideItsHeaderFails) {
 }
 
 // Over TLS, an answer whose status line is not HTTP's ("HTTP/", a version and a
-// three-digit code), also after an interim answer however that ended, or whose
-// header gives its body two lengths, fails the logon's first step at the
-// transport, with the layer's text as the detail, however well its body would
-// log on; a status the layer reads keeps its own failure, and a well-formed
-// answer logs on.
-TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrTwoBodyLengths) {
-  const std::string body = "Y\n1\n2\n";
+// three-digit code), also after an interim answer however that ended, whose
+// header holds a further line that starts with "HTTP/", or whose header gives
+// its body two lengths, a length that is not 1 to 18 digits or a length beside
+// a Transfer-Encoding, fails the logon's first step at the transport, with the
+// layer's text as the detail, however well its body would log on; a status the
+// layer reads keeps its own failure, and a well-formed answer logs on.
+TEST_F(InetSessionTest, LogonFailsOnAMalformedStatusLineOrBodyLength) {
+  const std::string body = "Y\nC77\nS88\n";
+  // The header's lines, a length that fits the body, the header's end and
+  // the body.
+  const auto fitted = [&body](const std::string& lines) {
+    return lines + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const std::string gzipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\xe4\x72\x36\x37\xe7\x0a\xb6\xb0\xe0\x02\x00"
+      "\x8d\x7f\x36\xae\x0a\x00\x00\x00",
+      30);  // the body gzipped
+  const std::string chunked = "a\r\n" + body + "\r\n0\r\n\r\n";
   const struct {
     const char* name;
-    std::string head;
+    std::string answer;  // the whole answer, the server closing after it
     int status;
     const char* detail;  // after "Communication failed: "
   } cases[] = {
-      {"status line in lower case", "http/1.1 500 Internal Server Error\r\n", kCommunicationFailed,
-       "invalid status line in the answer"},
-      {"status line in mixed case", "Http/1.1 404 Not Found\r\n", kCommunicationFailed,
+      {"status line in lower case", fitted("http/1.1 500 Internal Server Error\r\n"),
+       kCommunicationFailed, "invalid status line in the answer"},
+      {"status line in mixed case", fitted("Http/1.1 404 Not Found\r\n"), kCommunicationFailed,
        "invalid status line in the answer"},
       {"lower case after a 100 ended by CR CR LF",
-       "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 500 Internal Server Error\r\n",
+       fitted("HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 500 Internal Server Error\r\n"),
        kCommunicationFailed, "invalid status line in the answer"},
-      {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", kCommunicationFailed,
+      {"a status line inside the header", fitted("HTTP/1.1 200 OK\r\nHTTP/1.1 500 x:\r\n"),
+       kCommunicationFailed, "status line inside the answer's header"},
+      {"two lengths", fitted("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"), kCommunicationFailed,
        "conflicting Content-Length values in the answer"},
-      {"status 500", "HTTP/1.1 500 Internal Server Error\r\n", kCommunicationFailed,
+      {"a length of 2^63", "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n" + body,
+       kCommunicationFailed, "invalid Content-Length value in the answer"},
+      {"a length beside identity",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: identity\r\n\r\n" + body,
+       kCommunicationFailed, "both Transfer-Encoding and Content-Length in the answer"},
+      {"a length beside an empty Transfer-Encoding",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding:\r\n\r\n" + body,
+       kCommunicationFailed, "both Transfer-Encoding and Content-Length in the answer"},
+      {"a length beside gzip",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: gzip\r\n\r\n" + gzipped,
+       kCommunicationFailed, "both Transfer-Encoding and Content-Length in the answer"},
+      {"a length beside chunks",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked,
+       kCommunicationFailed, "both Transfer-Encoding and Content-Length in the answer"},
+      {"status 500", fitted("HTTP/1.1 500 Internal Server Error\r\n"), kCommunicationFailed,
        "Request Failured with code: 500"},
-      {"well-formed", "HTTP/1.1 200 OK\r\n", kSuccess, nullptr},
+      {"well-formed", fitted("HTTP/1.1 200 OK\r\n"), kSuccess, nullptr},
+      {"well-formed in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked,
+       kSuccess, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const sandbox::RawListener listener(
-        {c.head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n", body}, Ca());
+    const sandbox::RawListener listener({c.answer, ""}, Ca());
     CAgent agent;
     ASSERT_EQ(agent.SetOptions(listener.host().c_str(), "443", ""), kSuccess);
     EXPECT_EQ(agent.LoginC("0755", "0000549999", "888888"), c.status);

@@ -12,6 +12,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/guid.h"
 #include "platform/com/testing/test_store.h"
+#include "platform/files/identity.h"
 #include "sandbox/testing/as_user.h"
 #include "varnel.h"
 
@@ -106,6 +107,8 @@ TEST(RegisterCommandTest, ADamagedStoreIsReportedAndKept) {
 
 // A user's private store, registered into by root with the user's store,
 // stays the user's: the user still activates the class and unregisters it.
+// The user is unknown to the system, so root's rewrite shows no group of
+// theirs: the overflow group.
 TEST(RegisterCommandTest, ARegistrationByRootLeavesTheUsersStoreTheirs) {
   com::TestStore store;
   ASSERT_EQ(chown(store.dir().c_str(), 4242, 4343), 0);
@@ -119,7 +122,7 @@ TEST(RegisterCommandTest, ARegistrationByRootLeavesTheUsersStoreTheirs) {
   struct stat st;
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_gid, files::kOverflowGroup);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 
   EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [&component] {
@@ -136,7 +139,8 @@ TEST(RegisterCommandTest, ARegistrationByRootLeavesTheUsersStoreTheirs) {
   }));
   CLSID clsid{};
   EXPECT_EQ(CLSIDFromProgID(u"Varnel.Melvane", &clsid), CO_E_CLASSSTRING);
-  EXPECT_NE(store.Read().Find("Kept"), nullptr);
+  // Root takes nothing from a user's store, so the text tells what it holds.
+  EXPECT_NE(store.Text().find("[Kept]"), std::string::npos);
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
 }

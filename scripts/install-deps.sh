@@ -19,7 +19,7 @@ fi
 packages=(
   cmake g++ g++-multilib make pkg-config binutils openssl ca-certificates
   libcurl4-openssl-dev libssl-dev libgtest-dev libcpp-httplib-dev clang
-  libicu-dev uuid-dev libffi-dev libabsl-dev
+  libicu-dev uuid-dev libffi-dev libabsl-dev libacl1-dev
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libcairo2-dev libpango1.0-dev libglib2.0-dev fonts-wqy-zenhei fonts-wqy-microhei
   libcurl4-openssl-dev:i386 libssl-dev:i386 libcpp-httplib-dev:i386 libgtest-dev:i386

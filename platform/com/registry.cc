@@ -171,8 +171,9 @@ bool ParseLine(std::string_view line, RegistryKey* root, RegistryKey** current) 
 
 // Reads the store file name in folder into root, a line at a time. Only a
 // regular file is opened, without blocking and without following a link,
-// and no more of it is read than a store may hold.
-HRESULT ReadFile(int folder, const std::string& name, RegistryKey* root) {
+// and no more of it is read than a store may hold. With rootsOnly, a file
+// that is not root's is taken as empty.
+HRESULT ReadFile(int folder, const std::string& name, bool rootsOnly, RegistryKey* root) {
   const files::UniqueFd in(
       openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (in.get() < 0) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
@@ -181,6 +182,7 @@ HRESULT ReadFile(int folder, const std::string& name, RegistryKey* root) {
       static_cast<uintmax_t>(st.st_size) > kMaxStoreSize) {
     return REGDB_E_READREGDB;
   }
+  if (rootsOnly && st.st_uid != 0) return S_OK;
   RegistryKey* current = root;
   std::string line;
   size_t total = 0;
@@ -212,8 +214,9 @@ HRESULT ReadFile(int folder, const std::string& name, RegistryKey* root) {
 // none is, never through a link; a new one is private until it has the
 // store's owner and group and its mode without execution, which lets
 // everyone who may change the store read it. One already there is only
-// opened, with the rights in force.
-HRESULT LockStore(const files::Place& place, files::UniqueFd* lock) {
+// opened, at lockPlace (where its links lead, found as the store was) and
+// with the rights taken on the way there.
+HRESULT LockStore(const files::Place& place, const files::Place& lockPlace, files::UniqueFd* lock) {
   struct stat store;
   const bool exists =
       fstatat(place.folder(), place.name().c_str(), &store, AT_SYMLINK_NOFOLLOW) == 0;
@@ -230,8 +233,10 @@ HRESULT LockStore(const files::Place& place, files::UniqueFd* lock) {
       return REGDB_E_WRITEREGDB;
     }
   } else if (errno == EEXIST) {
-    *lock = files::UniqueFd(
-        openat(place.folder(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const files::ActingAs acting(lockPlace.owner());
+    if (!acting.ok()) return REGDB_E_WRITEREGDB;
+    *lock = files::UniqueFd(openat(lockPlace.folder(), lockPlace.name().c_str(),
+                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   }
   if (lock->get() < 0) return REGDB_E_WRITEREGDB;
   while (flock(lock->get(), LOCK_EX) != 0) {
@@ -349,14 +354,14 @@ std::string Registry::Location() {
 
 HRESULT Registry::Read(RegistryKey* root) {
   try {
-    HRESULT hr = S_OK;
-    if (!files::WorkIn(Location(), false, [&](int folder, const std::string& name) {
-          hr = ReadFile(folder, name, root);
-          return true;
-        })) {
+    files::Place place;
+    if (!place.Find(Location(), false, nullptr)) {
       return errno == ENOENT ? S_OK : REGDB_E_READREGDB;  // no folder for it yet
     }
-    return hr;
+    // Root runs no code a user chose: a store reached through a user's
+    // folder or link holds that user's registrations, none of root's.
+    if (place.owner() != nullptr) return S_OK;
+    return ReadFile(place.folder(), place.name(), files::ThreadFileUid() == 0, root);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -366,16 +371,19 @@ HRESULT Registry::Update(const std::function<HRESULT(RegistryKey& root)>& change
   try {
     // The store's folder is found once and everything after is done in it,
     // with the rights of its owner where that is another user.
-    files::Place place;
-    if (!place.Find(Location(), true)) return REGDB_E_WRITEREGDB;
+    files::Place place, lockPlace;
+    if (!place.Find(Location(), true, nullptr) ||
+        !lockPlace.FindBeside(place, place.name() + ".lock")) {
+      return REGDB_E_WRITEREGDB;
+    }
     files::UniqueFd lock(-1);
     RegistryKey root;
     {
       const files::ActingAs acting(place.owner());
       if (!acting.ok()) return REGDB_E_WRITEREGDB;
-      HRESULT hr = LockStore(place, &lock);
+      HRESULT hr = LockStore(place, lockPlace, &lock);
       if (FAILED(hr)) return hr;
-      hr = ReadFile(place.folder(), place.name(), &root);
+      hr = ReadFile(place.folder(), place.name(), false, &root);
       if (FAILED(hr)) return hr;
     }
     const HRESULT hr = change(root);

@@ -20,6 +20,7 @@
 #include "gtest/gtest.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing/test_store.h"
+#include "platform/files/identity.h"
 #include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
 
@@ -322,8 +323,9 @@ std::string UsersStore(const TestStore& store) {
 }
 
 // A user's private store changed by root (a registration run with the
-// user's store) stays the user's: its owner, group and mode, and the lock
-// beside it, so that the user can still read and change it.
+// user's store) stays the user's: its owner and mode, and the lock beside
+// it, so that the user can still read and change it. The user is unknown to
+// the system, so root's rewrite shows no group of theirs: the overflow group.
 TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
   TestStore store;
   UsersStore(store);
@@ -336,7 +338,7 @@ TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
   struct stat st;
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_gid, files::kOverflowGroup);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [] {
     CLSID clsid;
@@ -350,9 +352,9 @@ TEST(RegistryTest, AStoreChangedByRootStaysItsUsers) {
                  static_cast<unsigned>(changed));
     return false;
   }));
-  const RegistryKey root = store.Read();
-  EXPECT_NE(root.Find("ByRoot"), nullptr);
-  EXPECT_NE(root.Find("ByUser"), nullptr);
+  // Root takes nothing from a user's store, so the text tells what it holds.
+  EXPECT_NE(store.Text().find("[ByRoot]"), std::string::npos);
+  EXPECT_NE(store.Text().find("[ByUser]"), std::string::npos);
   ASSERT_EQ(stat(store.path().c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
 }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,35 @@ bool WriteAll(int fd, std::string_view text) {
   }
   return true;
 }
+
+// The access ACL of a file, carried from an old version to its new one, so
+// that a rewrite gives no one a right and takes none away.
+class AccessAcl {
+ public:
+  AccessAcl() = default;
+  ~AccessAcl() {
+    if (acl_ != nullptr) acl_free(acl_);
+  }
+  AccessAcl(const AccessAcl&) = delete;
+  AccessAcl& operator=(const AccessAcl&) = delete;
+
+  // Reads the ACL of the file open at fd, an O_PATH descriptor too (through
+  // its name under /proc, as there is no call for such a descriptor). A file
+  // without one reads as its mode; where the file system keeps none, there
+  // is nothing to read and nothing to carry.
+  bool Read(int fd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    acl_ = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    return acl_ != nullptr || errno == ENOTSUP;
+  }
+
+  // Gives the file open at fd the ACL read, its permission bits with it,
+  // replacing whatever the file took from its folder when it was made.
+  bool Apply(int fd) const { return acl_ == nullptr || acl_set_fd(fd, acl_) == 0; }
+
+ private:
+  acl_t acl_ = nullptr;
+};
 
 }  // namespace
 
@@ -41,20 +71,29 @@ bool KeepOwner(int fd, const struct stat& of) {
 }
 
 bool ReplaceFile(int folder, const std::string& name, std::string_view text, mode_t newMode) {
-  struct stat old;
-  const bool exists = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  // The old version is looked at through a descriptor that opens nothing, so
+  // that whatever lies there is never opened.
+  const UniqueFd oldFile(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool exists = oldFile.get() >= 0;
   if (!exists && errno != ENOENT) return false;
-  if (exists && !S_ISREG(old.st_mode)) return false;
+  struct stat old;
+  AccessAcl acl;
+  if (exists &&
+      (fstat(oldFile.get(), &old) != 0 || !S_ISREG(old.st_mode) || !acl.Read(oldFile.get()))) {
+    return false;
+  }
   const std::string temporary = name + ".new";
   if (unlinkat(folder, temporary.c_str(), 0) != 0 && errno != ENOENT) return false;
   const int fd =
       openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
              exists ? 0600 : newMode);
   if (fd < 0) return false;
-  // The mode after the owner, as a change of owner clears the set-id bits.
-  bool written = WriteAll(fd, text) &&
-                 (!exists || (KeepOwner(fd, old) && fchmod(fd, old.st_mode & 07777) == 0)) &&
-                 fsync(fd) == 0;
+  // The ACL after the owner, whose rights it names, and the mode last, as a
+  // change of owner clears the set-id bits and the ACL carries none.
+  bool written =
+      WriteAll(fd, text) &&
+      (!exists || (KeepOwner(fd, old) && acl.Apply(fd) && fchmod(fd, old.st_mode & 07777) == 0)) &&
+      fsync(fd) == 0;
   written = close(fd) == 0 && written;  // a failed close may have lost what was written
   if (written && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
   const int error = errno;

@@ -35,8 +35,8 @@ bool ThreadGroups(std::vector<gid_t>* groups) {
 
 uid_t ThreadFileUid() { return FileUid(); }
 
-Identity IdentityOf(uid_t uid, gid_t gid) {
-  Identity identity{uid, gid, {}};
+Identity IdentityOf(uid_t uid) {
+  Identity identity{uid, kOverflowGroup, {}};
   std::vector<char> buffer(1024);
   passwd entry;
   passwd* found = nullptr;

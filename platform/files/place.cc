@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <string_view>
 
@@ -69,33 +70,64 @@ bool EndsInAFile(const std::deque<std::string>& names) {
   return !names.empty() && names.back() != "..";
 }
 
+// Whether a folder missing before the steps names may be made: not where a
+// later ".." would leave it, since the system goes through no missing
+// folder.
+bool MayMake(const std::string& name, const std::deque<std::string>& names) {
+  return name != ".." && std::find(names.begin(), names.end(), "..") == names.end();
+}
+
+UniqueFd OpenStart(bool absolute) {
+  return UniqueFd(open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 }  // namespace
 
-bool Place::Find(const std::string& path, bool makeFolders) {
+bool Place::Find(const std::string& path, bool makeFolders, const Identity* as) {
   owner_.reset();
-  name_.clear();
+  if (as != nullptr) owner_ = *as;
   std::deque<std::string> names;
   PutInFront(path, &names);
+  return Walk(OpenStart(!path.empty() && path[0] == '/'), true, std::move(names), makeFolders);
+}
+
+bool Place::FindBeside(const Place& from, const std::string& name) {
+  owner_ = from.owner_;
+  std::deque<std::string> names;
+  PutInFront(name, &names);
+  return Walk(UniqueFd(fcntl(from.folder(), F_DUPFD_CLOEXEC, 0)), false, std::move(names), false);
+}
+
+bool Place::Walk(UniqueFd folder, bool meetStart, std::deque<std::string> names, bool makeFolders) {
+  folder_ = UniqueFd(-1);
+  name_.clear();
   if (!EndsInAFile(names)) {
     errno = EISDIR;
     return false;
   }
   const uid_t ownUid = ThreadFileUid();
   std::optional<ActingAs> acting;
+  if (owner_) {
+    acting.emplace(&*owner_);
+    if (!acting->ok()) return false;
+  }
   // Takes on the identity of whoever owns what was met, the first time it is
-  // not root's while the thread works with root's rights.
+  // not root's while the thread works with root's rights; refuses anything
+  // of a second user's.
   const auto meet = [&](const struct stat& st) {
-    if (ownUid != 0 || owner_ || st.st_uid == 0) return true;
-    owner_ = IdentityOf(st.st_uid, st.st_gid);
+    if (ownUid != 0 || st.st_uid == 0) return true;
+    if (owner_) {
+      if (st.st_uid == owner_->uid) return true;
+      errno = EACCES;
+      return false;
+    }
+    owner_ = IdentityOf(st.st_uid);
     acting.emplace(&*owner_);
     return acting->ok();
   };
-  const auto openStart = [](bool absolute) {
-    return UniqueFd(open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  };
-  UniqueFd folder = openStart(path[0] == '/');
   struct stat folderStat;
-  if (folder.get() < 0 || fstat(folder.get(), &folderStat) != 0 || !meet(folderStat)) {
+  if (folder.get() < 0 || fstat(folder.get(), &folderStat) != 0 ||
+      (meetStart && !meet(folderStat))) {
     return false;
   }
   int links = 0;
@@ -107,7 +139,7 @@ bool Place::Find(const std::string& path, bool makeFolders) {
     // The step is opened before it is looked at, so that what is looked at
     // is what is taken: nothing can be swapped in between.
     UniqueFd step(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (step.get() < 0 && errno == ENOENT && !last && makeFolders && name != "..") {
+    if (step.get() < 0 && errno == ENOENT && !last && makeFolders && MayMake(name, names)) {
       if (mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return false;
       step = UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
@@ -135,7 +167,7 @@ bool Place::Find(const std::string& path, bool makeFolders) {
         return false;
       }
       if (target[0] == '/') {
-        folder = openStart(true);
+        folder = OpenStart(true);
         if (folder.get() < 0 || fstat(folder.get(), &folderStat) != 0) return false;
       }
       continue;
@@ -156,10 +188,10 @@ bool Place::Find(const std::string& path, bool makeFolders) {
   return true;
 }
 
-bool WorkIn(const std::string& path, bool makeFolders,
+bool WorkIn(const std::string& path, bool makeFolders, const Identity* as,
             const std::function<bool(int folder, const std::string& name)>& work) {
   Place place;
-  if (!place.Find(path, makeFolders)) return false;
+  if (!place.Find(path, makeFolders, as)) return false;
   const ActingAs acting(place.owner());
   return acting.ok() && work(place.folder(), place.name());
 }

@@ -9,6 +9,14 @@ namespace {
 
 constexpr char kBadStatusLine[] = "invalid status line in the answer";
 constexpr char kTwoLengths[] = "conflicting Content-Length values in the answer";
+constexpr char kBadLength[] = "invalid Content-Length value in the answer";
+constexpr char kTwoFramings[] = "both Transfer-Encoding and Content-Length in the answer";
+constexpr char kStatusInHeader[] = "status line inside the answer's header";
+
+// The most digits a body length may have, leading zeros aside: 18 stay
+// below 2^63, at which libcurl drops the length and reads the body until the
+// peer closes.
+constexpr std::size_t kMaxLengthDigits = 18;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,11 +60,23 @@ bool FieldValue(std::string_view line, std::string_view name, std::string_view* 
   return true;
 }
 
-// Whether every element of a Content-Length value (a list may repeat the
-// value, "5, 5") gives the length already known, if any; the first one
-// known becomes it. Elements are compared without their blanks and a
-// number without its leading zeros; empty elements are no elements.
-bool SameLength(std::string_view value, std::string* length) {
+// Whether the element, without its leading zeros, is a length as HTTP
+// writes it and within what libcurl holds: 1 to kMaxLengthDigits digits, no
+// sign and nothing after them.
+bool IsLength(std::string_view element) {
+  if (element.empty() || element.size() > kMaxLengthDigits) return false;
+  for (const char c : element) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+// Reads a Content-Length value (a list may repeat the value, "5, 5") into
+// the length already known, if any; the first one known becomes it. Elements
+// are compared without their blanks and a number without its leading zeros;
+// empty elements are no elements (a value of none libcurl refuses itself,
+// before the line comes here). Returns why the value is refused, or null.
+const char* ReadLength(std::string_view value, std::string* length) {
   for (std::size_t start = 0; start <= value.size();) {
     std::size_t end = value.find(',', start);
     if (end == std::string_view::npos) end = value.size();
@@ -68,13 +88,36 @@ bool SameLength(std::string_view value, std::string* length) {
       element.remove_prefix(1);
     }
     if (element.empty()) continue;
+    if (!IsLength(element)) return kBadLength;
     if (length->empty()) {
       length->assign(element);
     } else if (*length != element) {
-      return false;
+      return kTwoLengths;
     }
   }
-  return true;
+  return nullptr;
+}
+
+// Why a line inside a header is refused, or null. Throws std::bad_alloc.
+const char* CheckHeaderLine(std::string_view line, AnswerHead& head) {
+  // libcurl takes a proxy's code from any later line of its answer that
+  // reads as a status line ("HTTP/1.1 200 :"), "HTTP/" in capitals only. No
+  // field's name starts so: a header of either peer that holds such a line
+  // is refused.
+  if (line.substr(0, 5) == "HTTP/") return kStatusInHeader;
+  // libcurl drops the length beside any Transfer-Encoding, even one it does
+  // not decode, and reads the body by its chunks or until the peer closes:
+  // a body cut short would pass as whole.
+  std::string_view value;
+  if (FieldValue(line, "Content-Length", &value)) {
+    if (const char* fault = ReadLength(value, &head.length)) return fault;
+    return head.encoded ? kTwoFramings : nullptr;
+  }
+  if (FieldValue(line, "Transfer-Encoding", &value)) {
+    head.encoded = true;
+    return head.length.empty() ? nullptr : kTwoFramings;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -97,25 +140,21 @@ std::size_t TrackHead(char* data, std::size_t size, std::size_t count, void* sin
     head.started = true;
     head.ended = false;
     head.length.clear();
+    head.encoded = false;
     if (!IsStatusLine(line)) {
       head.fault = kBadStatusLine;
       return 0;
     }
     return n;
   }
-  std::string_view value;
-  if (!head.ended && FieldValue(line, "Content-Length", &value)) {
-    try {
-      if (!SameLength(value, &head.length)) {
-        head.fault = kTwoLengths;
-        return 0;
-      }
-    } catch (const std::bad_alloc&) {
-      head.outOfMemory = true;
-      return 0;
-    }
+  if (head.ended) return n;  // a trailer
+  try {
+    head.fault = CheckHeaderLine(line, head);
+  } catch (const std::bad_alloc&) {
+    head.outOfMemory = true;
+    return 0;
   }
-  return n;
+  return head.fault == nullptr ? n : 0;
 }
 
 }  // namespace inet

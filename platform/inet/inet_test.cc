@@ -253,7 +253,16 @@ TEST_F(InetTest, WholeTimeoutEndsAnAnswerThatTricklesIn) {
 
 constexpr char kBadStatusLine[] = "invalid status line in the answer";
 constexpr char kTwoLengths[] = "conflicting Content-Length values in the answer";
+constexpr char kBadLength[] = "invalid Content-Length value in the answer";
+constexpr char kTwoFramings[] = "both Transfer-Encoding and Content-Length in the answer";
+constexpr char kStatusInHeader[] = "status line inside the answer's header";
 constexpr char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+// "okok" in chunks, and gzipped.
+constexpr char kChunked[] = "4\r\nokok\r\n0\r\n\r\n";
+const std::string kGzipped(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xcf\xce\xcf\x06\x00\x30\xd3\x86\x3e\x04\x00"
+    "\x00\x00",
+    24);
 
 // A second listener, which a redirect to "NEXT" reaches.
 class Next {
@@ -272,11 +281,11 @@ class Next {
   sandbox::RawListener listener_;
 };
 
-// A GET of "/" from a listener that answers head and "okok", redirects
+// A GET of "/" from a listener that answers head and body, redirects
 // followed, its page read into *page. Returns the status; throws
 // inet::Error.
-long Fetch(const std::string& head, std::string* page) {
-  const sandbox::RawListener listener({head, "okok"});
+long Fetch(const std::string& head, const std::string& body, std::string* page) {
+  const sandbox::RawListener listener({head, body});
   const inet::Session session(Direct());
   const inet::Connection connection(session, listener.host(), 80);
   inet::Request request(connection, "GET", "/", inet::kFlagFollowRedirects);
@@ -287,15 +296,18 @@ long Fetch(const std::string& head, std::string* page) {
 }
 
 // An answer whose status line is not HTTP's ("HTTP/", a version and a
-// three-digit code), or whose header gives its body two lengths (names and
-// lists in any form), fails with number 8, also an interim answer, one after
-// an interim answer's header however that ended (at any line led by CR or
-// LF), or a redirect, which is then not followed.
-TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
+// three-digit code), whose header holds a further line that starts with
+// "HTTP/", or whose header gives its body two lengths (names and lists in
+// any form), a length that is not 1 to 18 digits or a length beside a
+// Transfer-Encoding of any kind, fails with number 8, also an interim answer,
+// one after an interim answer's header however that ended (at any line led
+// by CR or LF), or a redirect, which is then not followed.
+TEST_F(InetTest, MalformedStatusLineOrBodyLengthFails) {
   const struct {
     const char* name;
     std::string head;
     const char* error;
+    std::string body = "okok";
   } cases[] = {
       {"status line in lower case",
        "http/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n", kBadStatusLine},
@@ -341,13 +353,47 @@ TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
        "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 0\r\n"
        "Content-Length: 4\r\n\r\n",
        kTwoLengths},
+      {"a status line inside the header",
+       "HTTP/1.1 500 Internal Server Error\r\nHTTP/1.1 200 :\r\nContent-Length: 2\r\n\r\n",
+       kStatusInHeader},
+      {"a status line inside a redirect's header",
+       "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nHTTP/1.1 200 :\r\n"
+       "Content-Length: 2\r\n\r\n",
+       kStatusInHeader},
+      {"a length of 2^63", "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n",
+       kBadLength},
+      {"a length of 19 digits", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n",
+       kBadLength},
+      {"a length with a sign", "HTTP/1.1 200 OK\r\nContent-Length: +2\r\n\r\n", kBadLength},
+      {"a length with a word after it", "HTTP/1.1 200 OK\r\nContent-Length: 2 bytes\r\n\r\n",
+       kBadLength},
+      {"a length beside identity",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: identity\r\n\r\n",
+       kTwoFramings},
+      {"a length beside an empty Transfer-Encoding",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding:\r\n\r\n", kTwoFramings},
+      {"a length beside a blank Transfer-Encoding",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: \t\r\n\r\n", kTwoFramings},
+      {"a length beside gzip",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: gzip\r\n\r\n", kTwoFramings,
+       kGzipped},
+      {"a length beside chunks",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", kTwoFramings,
+       kChunked},
+      {"a length after chunks, names in lower case",
+       "HTTP/1.1 200 OK\r\ntransfer-encoding: chunked\r\ncontent-length: 3\r\n\r\n", kTwoFramings,
+       kChunked},
+      {"a length beside identity in a redirect",
+       "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 100\r\n"
+       "Transfer-Encoding: identity\r\n\r\n",
+       kTwoFramings},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Next next;
     std::string page;
     try {
-      const long status = Fetch(next.In(c.head), &page);
+      const long status = Fetch(next.In(c.head), c.body, &page);
       ADD_FAILURE() << "taken as an answer with status " << status << " and page " << page;
     } catch (const inet::Error& e) {
       EXPECT_STREQ(e.what(), c.error);
@@ -359,13 +405,16 @@ TEST_F(InetTest, MalformedStatusLineOrTwoBodyLengthsFail) {
 
 // Well-formed answers keep the status the layer reads, whatever the HTTP
 // version; each header (an interim answer's, a redirect's) stands on its
-// own, and one length given more than once is one length.
+// own, one length given more than once is one length, and a body comes in
+// chunks or with a length. A header line that starts with "http/" is no
+// status line to libcurl, and stays a header line.
 TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
   const struct {
     const char* name;
     std::string head;
     long status;
     const char* page;
+    std::string body = "okok";
   } cases[] = {
       {"HTTP/1.1", kOk, 200, "ok"},
       {"HTTP/1.0, closed after the body", "HTTP/1.0 200 OK\r\n\r\n", 200, "okok"},
@@ -386,13 +435,21 @@ TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
        200, "ok"},
       {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://NEXT/\r\nContent-Length: 2\r\n\r\n", 200,
        "next"},
+      {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", 200, "okok", kChunked},
+      {"a length of more than 18 digits, leading zeros aside",
+       "HTTP/1.1 200 OK\r\nContent-Length: 0000000000000000000002\r\n\r\n", 200, "ok"},
+      {"chunks in an interim answer, a length in the final one",
+       "HTTP/1.1 103 Early Hints\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(kOk), 200,
+       "ok"},
+      {"a header line like a status line in lower case",
+       "HTTP/1.1 200 OK\r\nhttp/1.1 500 x:\r\nContent-Length: 2\r\n\r\n", 200, "ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Next next;
     std::string page;
     try {
-      EXPECT_EQ(Fetch(next.In(c.head), &page), c.status);
+      EXPECT_EQ(Fetch(next.In(c.head), c.body, &page), c.status);
       EXPECT_EQ(page, c.page);
     } catch (const inet::Error& e) {
       ADD_FAILURE() << e.what();
@@ -400,10 +457,26 @@ TEST_F(InetTest, WellFormedAnswersKeepTheirStatus) {
   }
 }
 
+// A length of 18 digits, the most the layer takes, is left to libcurl, which
+// holds the body to it: one cut short fails as cut short.
+TEST_F(InetTest, LengthOfEighteenDigitsHoldsTheBodyToIt) {
+  std::string page;
+  try {
+    const long status =
+        Fetch("HTTP/1.1 200 OK\r\nContent-Length: 999999999999999999\r\n\r\n", "okok", &page);
+    ADD_FAILURE() << "taken as an answer with status " << status << " and page " << page;
+  } catch (const inet::Error& e) {
+    EXPECT_EQ(e.number(), 18) << e.what();
+  }
+}
+
 // Through a proxy, the proxy's answer to CONNECT is a header of its own,
 // checked as the server's is: its status line must be HTTP's, its length is
 // no length of the server's answer, and it ends as the server's does (at any
-// line led by CR or LF), after which the server's status line is checked.
+// line led by CR or LF), after which the server's status line is checked. A
+// later line of it that starts with "HTTP/", from which libcurl would take
+// the proxy's code, fails the answer; one that starts with "http/" is no
+// such line to libcurl, and the proxy's refusal stands.
 TEST_F(InetTest, ProxyAnswerIsCheckedApartFromTheServers) {
   const sandbox::TrustedTestCa trust("inet-test");
   const std::string lowerCase =
@@ -412,18 +485,34 @@ TEST_F(InetTest, ProxyAnswerIsCheckedApartFromTheServers) {
     const char* name;
     std::string head;
     std::string server;  // the server's answer through the tunnel
-    bool passes;
+    const char* error;   // null: the request passes
+    int number;
   } cases[] = {
-      {"HTTP/1.1", "HTTP/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer, true},
+      {"HTTP/1.1", "HTTP/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer, nullptr, 0},
       {"HTTP/1.0 with a length of its own",
-       "HTTP/1.0 200 Connection established\r\nContent-Length: 0\r\n\r\n", kH2ListenerAnswer, true},
-      {"lower case", "http/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer, false},
+       "HTTP/1.0 200 Connection established\r\nContent-Length: 0\r\n\r\n", kH2ListenerAnswer,
+       nullptr, 0},
+      {"lower case", "http/1.1 200 Connection established\r\n\r\n", kH2ListenerAnswer,
+       kBadStatusLine, 8},
       {"ended by CR CR LF", "HTTP/1.1 200 Connection established\r\n\r\r\n", kH2ListenerAnswer,
-       true},
+       nullptr, 0},
       {"ended by CR CR LF, the server's status line in lower case",
-       "HTTP/1.1 200 Connection established\r\n\r\r\n", lowerCase, false},
+       "HTTP/1.1 200 Connection established\r\n\r\r\n", lowerCase, kBadStatusLine, 8},
       {"ended by a line led by CR, the server's status line in lower case",
-       "HTTP/1.1 200 Connection established\r\n\rX-A: b\r\n", lowerCase, false},
+       "HTTP/1.1 200 Connection established\r\n\rX-A: b\r\n", lowerCase, kBadStatusLine, 8},
+      {"refused", "HTTP/1.1 403 Forbidden\r\n\r\n", kH2ListenerAnswer,
+       "CONNECT tunnel failed, response 403", 56},
+      {"refused, then a status line", "HTTP/1.1 502 Bad Gateway\r\nHTTP/1.1 200 :\r\n\r\n",
+       kH2ListenerAnswer, kStatusInHeader, 8},
+      {"refused, then a status line with a signed code",
+       "HTTP/1.1 407 Proxy Authentication Required\r\nHTTP/1.1 +200 x:\r\n\r\n", kH2ListenerAnswer,
+       kStatusInHeader, 8},
+      {"refused, then a field and a status line of version 1.99 and code 0200",
+       "HTTP/1.1 403 Forbidden\r\nX-A: b\r\nHTTP/1.99 0200 :\r\n\r\n", kH2ListenerAnswer,
+       kStatusInHeader, 8},
+      {"refused, then a line like a status line in lower case",
+       "HTTP/1.1 403 Forbidden\r\nhttp/1.1 200 :\r\n\r\n", kH2ListenerAnswer,
+       "CONNECT tunnel failed, response 403", 56},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,15 +527,14 @@ TEST_F(InetTest, ProxyAnswerIsCheckedApartFromTheServers) {
                           inet::kFlagSecure);
     try {
       request.Send("");
-      EXPECT_TRUE(c.passes);
+      EXPECT_TRUE(c.error == nullptr) << "passed, not with " << c.error;
       EXPECT_EQ(request.StatusCode(), 200);
       char answer[8] = {};
       EXPECT_EQ(request.Read(answer, sizeof(answer)), 3u);
       EXPECT_STREQ(answer, "Y,1");
     } catch (const inet::Error& e) {
-      EXPECT_FALSE(c.passes) << e.what();
-      EXPECT_STREQ(e.what(), kBadStatusLine);
-      EXPECT_EQ(e.number(), 8);
+      EXPECT_STREQ(e.what(), c.error);
+      EXPECT_EQ(e.number(), c.number);
     }
     const std::vector<std::string> heads = proxy.Heads();
     ASSERT_EQ(heads.size(), 1u);

@@ -19,6 +19,8 @@ void MerchantServerTest::SetUpTestSuite() {
 
 void MerchantServerTest::TearDownTestSuite() { g_trust.reset(); }
 
+const TestCa& MerchantServerTest::Ca() { return g_trust->ca(); }
+
 void MerchantServerTest::TearDown() {
   if (server_) server_->Stop();
 }

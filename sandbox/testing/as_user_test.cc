@@ -1,5 +1,6 @@
 #include "sandbox/testing/as_user.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -25,6 +26,21 @@ TEST(RunAsUserTest, StepThatThrowsFailsAndEndsTheChild) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(ran);
   EXPECT_EQ(errors, "as user 4242: boom\n");
+}
+
+// The waiting process is the user's, under /proc too, until the object goes.
+TEST(WaitingProcessTest, IsTheUsersUntilItGoes) {
+  std::string folder;
+  {
+    const WaitingProcess process(kUser);
+    ASSERT_GT(process.pid(), 0);
+    folder = "/proc/" + std::to_string(process.pid());
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser.uid);
+  }
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,20 +291,30 @@ TEST_F(PellaroTest, AnswerCutInsideItsHeaderFails) {
 }
 
 // An answer whose status line is not HTTP's ("HTTP/", a version and a
-// three-digit code), also after an interim answer however that ended, or whose
-// header gives its body two lengths, fails with the exception text and no page;
-// a redirect in such an answer is not followed. "HOST" in a head is a second
-// listener.
-TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
+// three-digit code), also after an interim answer however that ended, whose
+// header holds a further line that starts with "HTTP/", or whose header gives
+// its body two lengths, a length that is not 1 to 18 digits or a length
+// beside a Transfer-Encoding, fails with the exception text and no page, over
+// HTTP and HTTPS; a redirect in such an answer is not followed. "HOST" in a
+// head is a second listener.
+TEST_F(PellaroTest, MalformedStatusLineOrBodyLengthFails) {
   const std::string badStatus =
       kFailedException + "invalid status line in the answer), ErrCode: (8)";
   const std::string twoLengths =
       kFailedException + "conflicting Content-Length values in the answer), ErrCode: (8)";
+  const std::string statusInHeader =
+      kFailedException + "status line inside the answer's header), ErrCode: (8)";
+  const std::string badLength =
+      kFailedException + "invalid Content-Length value in the answer), ErrCode: (8)";
+  const std::string twoFramings =
+      kFailedException + "both Transfer-Encoding and Content-Length in the answer), ErrCode: (8)";
+  const std::string chunked = "4\r\nokok\r\n0\r\n\r\n";
   const struct {
     const char* name;
     std::string head;
     std::string result;
     const char* page;
+    std::string body = "okok";
   } cases[] = {
       {"status line in lower case",
        "http/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n", badStatus, ""},
@@ -315,21 +326,42 @@ TEST_F(PellaroTest, MalformedStatusLineOrTwoBodyLengthsFail) {
        "HTTP/1.1 100 Continue\r\n\r\r\nhttp/1.1 302 Found\r\nLocation: http://HOST/\r\n"
        "Content-Length: 2\r\n\r\n",
        badStatus, ""},
+      {"a status line inside the header",
+       "HTTP/1.1 200 OK\r\nHTTP/1.1 500 x:\r\nContent-Length: 2\r\n\r\n", statusInHeader, ""},
       {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n",
        twoLengths, ""},
+      {"a length of 2^63", "HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\n",
+       badLength, ""},
+      {"a length beside identity",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: identity\r\n\r\n", twoFramings,
+       ""},
+      {"a length beside chunks",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", twoFramings,
+       "", chunked},
+      {"a redirect with a length beside identity",
+       "HTTP/1.1 302 Found\r\nLocation: http://HOST/\r\nContent-Length: 100\r\n"
+       "Transfer-Encoding: identity\r\n\r\n",
+       twoFramings, ""},
       {"well-formed", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", pellaro::texts::kSent, "ok"},
+      {"well-formed in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+       pellaro::texts::kSent, "okok", chunked},
       {"well-formed redirect",
        "HTTP/1.1 302 Found\r\nLocation: http://HOST/\r\nContent-Length: 2\r\n\r\n",
        pellaro::texts::kSent, "next"},
   };
-  for (const auto& c : cases) {
-    sandbox::RawListener next({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "next"});
-    sandbox::RawListener listener({WithHost(c.head, next.host()), "okok"});
-    dialog_.m_editPage->setPlainText("old page");
-    Send("http://" + listener.host() + "/recv_notify.asp?" + kSample);
-    EXPECT_EQ(Result(), c.result) << c.name;
-    EXPECT_EQ(Page(), QString(c.page)) << c.name;
-    EXPECT_EQ(next.Heads().size(), std::string(c.page) == "next" ? 1u : 0u) << c.name;
+  for (const bool secure : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string name = std::string(secure ? "https: " : "http: ") + c.name;
+      sandbox::RawListener next({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "next"});
+      const sandbox::RawListener::Answer answer = {WithHost(c.head, next.host()), c.body};
+      const auto listener = secure ? std::make_unique<sandbox::RawListener>(answer, Ca())
+                                   : std::make_unique<sandbox::RawListener>(answer);
+      dialog_.m_editPage->setPlainText("old page");
+      Send((secure ? "https://" : "http://") + listener->host() + "/recv_notify.asp?" + kSample);
+      EXPECT_EQ(Result(), c.result) << name;
+      EXPECT_EQ(Page(), QString(c.page)) << name;
+      EXPECT_EQ(next.Heads().size(), std::string(c.page) == "next" ? 1u : 0u) << name;
+    }
   }
 }
 

@@ -153,7 +153,7 @@ void CDownloadDlg::OnOK() {
   const std::string dir = select.m_strDir.toStdString();
   const ShowBox show = [this](const Box& box) { return m_boxes.Exec(this, box); };
   if (!m_form.CheckDataDirectory(dir, show)) return;
-  m_form.m_strDataRoot = TrimSpace(dir);
+  m_form.TakeDataRoot(dir);
 
   BeginBusy();
   auto task = std::make_unique<CDownloadTask>(m_form.m_nKind, m_form.m_bKeepSerial);
@@ -166,6 +166,9 @@ void CDownloadDlg::OnOK() {
   }
   task->SetSettleDate(m_form.m_strSettleDate);
   task->m_strDir = m_form.m_strDataRoot;
+  if (const files::Identity* rights = m_form.DataRootRights(m_form.m_strDataRoot)) {
+    task->m_dirRights = *rights;
+  }
   if (!StartDownloadThread(std::move(task))) {
     // Say why, and be idle again rather than busy for ever.
     m_boxes.Exec(this, {m_form.m_strError, texts::kCaption, BoxButtons::kOk, BoxIcon::kStop});

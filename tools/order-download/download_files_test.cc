@@ -1,5 +1,7 @@
 #include "tools/order-download/download_files.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -8,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "sandbox/testing/as_user.h"
 #include "tools/common/gbk.h"
 #include "tools/order-download/download_form.h"
 #include "tools/order-download/texts.h"
@@ -37,8 +41,8 @@ class WriterTest : public ::testing::Test {
   bool Write(Writer writer) {
     OutputFile data, summary;
     std::string error;
-    EXPECT_TRUE(data.Open(dir_ + "/data.txt", &error)) << error;
-    EXPECT_TRUE(summary.Open(dir_ + "/summary.txt", &error)) << error;
+    EXPECT_TRUE(data.Open(dir_ + "/data.txt", nullptr, &error)) << error;
+    EXPECT_TRUE(summary.Open(dir_ + "/summary.txt", nullptr, &error)) << error;
     const bool ok = writer(data, summary, &error);
     EXPECT_TRUE(error.empty()) << error;
     data_ = Read(dir_ + "/data.txt");
@@ -608,7 +612,7 @@ TEST_F(WriterTest, SummaryHeaders) {
     {
       OutputFile summary;
       std::string error;
-      ASSERT_TRUE(summary.Open(dir_ + "/header.txt", &error)) << error;
+      ASSERT_TRUE(summary.Open(dir_ + "/header.txt", nullptr, &error)) << error;
       WriteSummaryHeader(summary, c.kind, "20040101", "20040131", "20040102", "20040215");
       summary.Close();
     }
@@ -817,45 +821,66 @@ std::vector<WriterCase> WriterCases() {
   };
 }
 
+// Runs step in a child process with a mount namespace of its own, in which
+// folder is an empty file system with no room left; whether step returned
+// true. What step writes elsewhere stays.
+bool OnAFullFileSystem(const std::string& folder, const std::function<bool()>& step) {
+  return sandbox::RunAsUser({0, 0, {}}, [&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0) {
+      perror("a full file system");
+      return false;
+    }
+    // The file system's one page taken, by a file with one byte in it.
+    std::ofstream(folder + "/filler") << 'x';
+    return step();
+  });
+}
+
 TEST_F(WriterTest, WriteFailuresAreReportedAndKeepTheOtherFile) {
   const std::string header = G("支付日期在20040101 - 20040131的结帐定单统计\r\n\r\n");
+  const std::string full = dir_ + "/full";
+  ASSERT_TRUE(std::filesystem::create_directory(full));
   for (const WriterCase& c : WriterCases()) {
     SCOPED_TRACE(c.name);
     const std::string dataPath = dir_ + "/data.txt";
     const std::string summaryPath = dir_ + "/summary.txt";
     std::filesystem::remove(dataPath);
     std::filesystem::remove(summaryPath);
+    // Runs the writer with the data and the summary file at the paths given;
+    // whether it reports the message expected.
+    const auto failsWith = [&c](const std::string& data, const std::string& summary, bool header,
+                                const std::string& expected) {
+      OutputFile dataFile, summaryFile;
+      std::string error;
+      if (!dataFile.Open(data, nullptr, &error) || !summaryFile.Open(summary, nullptr, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+      }
+      if (header) {
+        WriteSummaryHeader(summaryFile, kSettledByTradeDate, "20040101", "20040131", "", "");
+      }
+      if (!c.writer(dataFile, summaryFile, c.text, &error) && error == expected) return true;
+      std::fprintf(stderr, "reported \"%s\"\n", error.c_str());
+      return false;
+    };
 
     // The data file on a full disk: the summary keeps what was written to it
     // before the failure, its header; the totals of data that never arrived
     // are not written.
-    std::filesystem::create_symlink("/dev/full", dataPath);
-    {
-      OutputFile data, summary;
-      std::string error;
-      ASSERT_TRUE(data.Open(dataPath, &error)) << error;
-      ASSERT_TRUE(summary.Open(summaryPath, &error)) << error;
-      WriteSummaryHeader(summary, kSettledByTradeDate, "20040101", "20040131", "", "");
-      EXPECT_FALSE(c.writer(data, summary, c.text, &error));
-      EXPECT_EQ(error, dataPath + ": No space left on device");
-    }
+    const std::string fullData = full + "/data.txt";
+    EXPECT_TRUE(OnAFullFileSystem(full, [&] {
+      return failsWith(fullData, summaryPath, true, fullData + ": No space left on device");
+    }));
     EXPECT_EQ(Read(summaryPath), header);
-    std::filesystem::remove(dataPath);
 
     // The summary file on a full disk: its failed flush is reported like a
     // failed write, refunds included, and the data file is whole.
-    std::filesystem::remove(summaryPath);
-    std::filesystem::create_symlink("/dev/full", summaryPath);
-    {
-      OutputFile data, summary;
-      std::string error;
-      ASSERT_TRUE(data.Open(dataPath, &error)) << error;
-      ASSERT_TRUE(summary.Open(summaryPath, &error)) << error;
-      EXPECT_FALSE(c.writer(data, summary, c.text, &error));
-      EXPECT_EQ(error, summaryPath + ": No space left on device");
-    }
+    const std::string fullSummary = full + "/summary.txt";
+    EXPECT_TRUE(OnAFullFileSystem(full, [&] {
+      return failsWith(dataPath, fullSummary, false, fullSummary + ": No space left on device");
+    }));
     const std::string written = Read(dataPath);
-    std::filesystem::remove(summaryPath);
     EXPECT_TRUE(Write(
         [&](OutputFile& d, OutputFile& s, std::string* e) { return c.writer(d, s, c.text, e); }));
     EXPECT_EQ(written, data_);
@@ -870,7 +895,7 @@ TEST(DownloadFilesTest, ExceptionMessagesAreCut) {
 TEST(DownloadFilesTest, OpeningReportsTheSystemsMessage) {
   OutputFile file;
   std::string error;
-  EXPECT_FALSE(file.Open("/nonexistent-dir/x.txt", &error));
+  EXPECT_FALSE(file.Open("/nonexistent-dir/x.txt", nullptr, &error));
   EXPECT_EQ(error, "/nonexistent-dir/x.txt: No such file or directory");
 }
 

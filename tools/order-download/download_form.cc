@@ -34,15 +34,16 @@ bool HoldsControlCharacter(std::string_view text) {
 // Replaces the configuration file, where its links lead, with "DataRoot="
 // and dir, no line end; in another user's folder with that user's rights.
 bool WriteConfig(const std::string& dir) {
-  return files::WorkIn(kConfigFile, false, [&dir](int folder, const std::string& name) {
+  return files::WorkIn(kConfigFile, false, nullptr, [&dir](int folder, const std::string& name) {
     return files::ReplaceFile(folder, name, "DataRoot=" + dir, 0666);
   });
 }
 
-// Makes the directory at path, one level, where a link there leads; in
-// another user's folder with that user's rights, so that it is the user's.
-bool MakeDirectory(const std::string& path) {
-  return files::WorkIn(path, false, [](int folder, const std::string& name) {
+// Makes the directory at path, one level, where a link there leads, walked
+// with as; in another user's folder with that user's rights, so that it is
+// the user's.
+bool MakeDirectory(const std::string& path, const files::Identity* as) {
+  return files::WorkIn(path, false, as, [](int folder, const std::string& name) {
     return mkdirat(folder, name.c_str(), 0777) == 0;
   });
 }
@@ -51,20 +52,25 @@ bool MakeDirectory(const std::string& path) {
 // carriage return before it dropped, read within kMaxConfigBytes; or an empty
 // line for a file without one. False when the file is missing, is no regular
 // file (a directory, a FIFO, a device) or cannot be read, or when the line
-// does not end within the bound.
-bool ReadFirstLine(const char* path, std::string* line) {
+// does not end within the bound. *reader is whose rights it was read with:
+// none for the thread's own.
+bool ReadFirstLine(const char* path, std::string* line, std::optional<files::Identity>* reader) {
   // Reached as the writer reaches it, with the rights of the folder's owner,
   // and opened without waiting, so that a FIFO cannot block; fstat then
   // refuses it.
+  files::Place place;
+  if (!place.Find(path, false, nullptr)) return false;
   files::UniqueFd file(-1);
-  if (!files::WorkIn(path, false, [&file](int folder, const std::string& name) {
-        file = files::UniqueFd(
-            openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        return file.get() >= 0;
-      })) {
-    return false;
+  {
+    const files::ActingAs acting(place.owner());
+    if (!acting.ok()) return false;
+    file = files::UniqueFd(openat(place.folder(), place.name().c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   }
   const int fd = file.get();
+  if (fd < 0) return false;
+  reader->reset();
+  if (place.owner() != nullptr) *reader = *place.owner();
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string text;
@@ -150,8 +156,10 @@ bool DownloadForm::ValidateInput() {
 
 void DownloadForm::LoadConfig() {
   m_strDataRoot = DefaultDataRoot();
+  m_dataRootReader.reset();
   std::string line;
-  if (!ReadFirstLine(kConfigFile, &line)) return;
+  std::optional<files::Identity> reader;
+  if (!ReadFirstLine(kConfigFile, &line, &reader)) return;
   // The system takes a name only as far as its first NUL, so the line ends
   // there: the directory shown is the one written into.
   line = TrimSpace(std::string_view(line).substr(0, line.find('\0')));
@@ -160,6 +168,18 @@ void DownloadForm::LoadConfig() {
   // reads back as written.
   const size_t eq = line.find('=');
   m_strDataRoot = eq == std::string::npos ? line : line.substr(eq + 1);
+  m_dataRootReader = std::move(reader);
+}
+
+const files::Identity* DownloadForm::DataRootRights(const std::string& dir) const {
+  return dir == m_strDataRoot && m_dataRootReader ? &*m_dataRootReader : nullptr;
+}
+
+void DownloadForm::TakeDataRoot(const std::string& dir) {
+  const std::string path = TrimSpace(dir);
+  if (path == m_strDataRoot) return;
+  m_strDataRoot = path;
+  m_dataRootReader.reset();  // chosen here, not read from the file
 }
 
 bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& showBox) const {
@@ -177,7 +197,7 @@ bool DownloadForm::CheckDataDirectory(const std::string& dir, const ShowBox& sho
   if (stat(path.c_str(), &st) != 0) {
     const Box ask{texts::kCreateDirectory, texts::kCaption, BoxButtons::kYesNo, BoxIcon::kNone};
     if (showBox(ask) != BoxAnswer::kYes) return false;
-    if (!MakeDirectory(path)) {
+    if (!MakeDirectory(path, DataRootRights(path))) {
       showBox(invalidName);
       return false;
     }

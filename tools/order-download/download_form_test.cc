@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/files/identity.h"
 #include "sandbox/testing/as_user.h"
 #include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/owner_change_watch.h"
@@ -424,7 +425,9 @@ TEST_F(ConfigTest, ReplacementKeepsTheModeAndFollowsLinks) {
 }
 
 // A user's private configuration rewritten by root stays the user's: its
-// owner, group and mode, so that the user still reads and changes it.
+// owner and mode, so that the user still reads and changes it. The user is
+// unknown to the system, so root's rewrite shows no group of theirs: the
+// overflow group.
 TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
   ASSERT_EQ(chown(".", 4242, 4343), 0);
   WriteConfig("DataRoot=/srv/old");
@@ -436,7 +439,7 @@ TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
   struct stat st;
   ASSERT_EQ(stat(kConfigFile, &st), 0);
   EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_gid, files::kOverflowGroup);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 
   EXPECT_TRUE(sandbox::RunAsUser({4242, 4343, {}}, [this] {
@@ -453,9 +456,10 @@ TEST_F(ConfigTest, ConfigurationRewrittenByRootStaysItsUsers) {
   EXPECT_EQ(st.st_uid, 4242u);
 }
 
-// A data directory root makes in a user's folder is the user's, so that the
-// download's files can be made in it with the user's rights.
-TEST_F(ConfigTest, ADirectoryRootMakesInAUsersFolderIsTheUsers) {
+// A data directory, and a configuration, that root makes in a user's
+// current folder are the user's, so that the download's files can be made
+// in it with the user's rights and the user can change both.
+TEST_F(ConfigTest, WhatRootMakesInAUsersFolderIsTheUsers) {
   ASSERT_EQ(chown(".", 4242, 4343), 0);
   const std::string made = dir_ + "/orders";
   DownloadForm form;
@@ -463,8 +467,14 @@ TEST_F(ConfigTest, ADirectoryRootMakesInAUsersFolderIsTheUsers) {
   struct stat st;
   ASSERT_EQ(stat(made.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
+  ASSERT_EQ(stat(kConfigFile, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  for (const char* path : {made.c_str(), kConfigFile}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, files::kOverflowGroup);
+  }
 }
 
 // Root running the tool in a user's folder reads and writes the
@@ -538,10 +548,57 @@ TEST_F(ConfigTest, RootInAUsersFolderDoesOnlyWhatTheUserCould) {
     EXPECT_EQ(readAll(row.file), "DataRoot=" + dir_);
     ASSERT_EQ(lstat(row.file, &st), 0);
     EXPECT_EQ(st.st_uid, user.uid);
-    EXPECT_EQ(st.st_gid, user.gid);
+    EXPECT_EQ(st.st_gid, files::kOverflowGroup);  // no group of the user's is known
     EXPECT_EQ(st.st_mode & 07777, row.mode);
   }
   std::filesystem::remove_all(privateDir);
+}
+
+// The data directory a user's configuration names is walked with the
+// rights the configuration was read with, from its first step: root
+// running the tool in the user's folder makes no folder where the user's
+// say would put it beyond the user's reach: in a folder of root's alone, or
+// in another user's, whether the way goes through that user's folder and
+// back or through that user's process under /proc.
+TEST_F(ConfigTest, ADataDirectoryAUsersFileNamesIsWalkedAsThatUser) {
+  const sandbox::User user{4242, 4343, {}};
+  const sandbox::User other{4747, 4747, {}};
+  char madeOthers[] = "/tmp/halvet-other-XXXXXX", madePrivate[] = "/tmp/halvet-private-XXXXXX";
+  ASSERT_NE(mkdtemp(madeOthers), nullptr);
+  ASSERT_NE(mkdtemp(madePrivate), nullptr);
+  const std::string others = madeOthers, roots = madePrivate;
+  ASSERT_EQ(chown(others.c_str(), other.uid, other.gid), 0);
+  const sandbox::WaitingProcess othersProcess(other);
+  ASSERT_GT(othersProcess.pid(), 0);
+  const std::string here = std::filesystem::path(dir_).filename().string();
+  const struct {
+    std::string root;
+    std::string never;  // the folder that must not be made
+  } kRows[] = {
+      {roots + "/dl", roots + "/dl"},
+      {others + "/../" + here + "/dl", others + "/dl"},
+      {"/proc/" + std::to_string(othersProcess.pid()) + "/root" + dir_ + "/dl", others + "/dl"},
+  };
+  ASSERT_EQ(chmod(".", 0755), 0);
+  ASSERT_EQ(chown(".", user.uid, user.gid), 0);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.root);
+    std::filesystem::remove_all("dl");
+    ASSERT_TRUE(sandbox::RunAsUser(user, [&] {
+      std::ofstream(kConfigFile) << "DataRoot=" << row.root;
+      return symlink((others + "/dl").c_str(), "dl") == 0;
+    }));
+    boxes_.clear();
+    DownloadForm form;
+    form.LoadConfig();
+    ASSERT_EQ(form.m_strDataRoot, row.root);
+    EXPECT_FALSE(form.CheckDataDirectory(form.m_strDataRoot, Boxes(BoxAnswer::kYes)));
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, "创建目录失败，请指定一个合法的目录名！");
+    EXPECT_FALSE(std::filesystem::exists(row.never));
+  }
+  std::filesystem::remove_all(others);
+  std::filesystem::remove_all(roots);
 }
 
 // A name with a control character inside (after the trimming) is refused

@@ -203,8 +203,10 @@ template <typename Writer>
 bool CDownloadTask::WriteFiles(const std::string& today, Writer writer) {
   const DownloadFileNames names =
       FileNames(m_nKind, m_strDir, m_strBegin, m_strEnd, m_strSettle, today);
+  const files::Identity* rights = m_dirRights ? &*m_dirRights : nullptr;
   OutputFile data, summary;
-  if (!data.Open(names.data, &m_strError) || !summary.Open(names.summary, &m_strError)) {
+  if (!data.Open(names.data, rights, &m_strError) ||
+      !summary.Open(names.summary, rights, &m_strError)) {
     return false;
   }
   try {

@@ -23,6 +23,7 @@
 #include "gtest/gtest.h"
 #include "login_dlg.h"
 #include "melvane.h"
+#include "sandbox/testing/as_user.h"
 #include "sandbox/testing/connection_catcher.h"
 #include "sandbox/testing/environment_setting.h"
 #include "sandbox/testing/loopback.h"
@@ -341,6 +342,82 @@ TEST_F(EndToEndTest, MissingDirectoryCreatedOrDownloadStops) {
   EXPECT_EQ(ReadFile(dataDir_ + "/new/未结帐定单" + GetTodayString() + ".txt"),
             ExpectedUnsettled(*server_).data);
   EXPECT_EQ(dlg.form().m_strDataRoot, dataDir_ + "/new");
+}
+
+// Root running the tool in a user's folder downloads into the data
+// directory the user's configuration names only as that user could: nothing
+// is written into a folder of root's alone it names, nor through the user's
+// links to another user's files, reached through that user's folder and
+// back or through that user's process under /proc. A folder root chooses
+// itself is its own.
+TEST_F(EndToEndTest, RootDownloadingForAUserGoesOnlyWhereTheUserCould) {
+  AddUnsettledOrders(*server_, 3);
+  const sandbox::User user{4242, 4343, {}};
+  const sandbox::User other{4747, 4747, {}};
+  // The other user's folder beside the user's, met first on the way.
+  char made[] = "/tmp/halvet-other-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string others = made;
+  ASSERT_EQ(chown(others.c_str(), other.uid, other.gid), 0);
+  ASSERT_TRUE(sandbox::RunAsUser(other, [&others] {
+    std::ofstream(others + "/important.txt") << "the other user's";
+    return chmod((others + "/important.txt").c_str(), 0600) == 0;
+  }));
+  const sandbox::WaitingProcess othersProcess(other);
+  ASSERT_GT(othersProcess.pid(), 0);
+  ASSERT_EQ(chmod(workDir_.c_str(), 0755), 0);
+  ASSERT_EQ(chown(workDir_.c_str(), user.uid, user.gid), 0);
+  const std::string today = GetTodayString();
+  // A folder of root's alone, holding a file under the download's name.
+  char madePrivate[] = "/tmp/halvet-private-XXXXXX";
+  ASSERT_NE(mkdtemp(madePrivate), nullptr);
+  const std::string roots = madePrivate;
+  std::ofstream(roots + "/未结帐定单" + today + ".txt") << "root's alone";
+  const std::string kRoots[] = {
+      roots,
+      others + "/../" + std::filesystem::path(workDir_).filename().string() + "/dl",
+      "/proc/" + std::to_string(othersProcess.pid()) + "/root" + workDir_ + "/dl",
+  };
+  LogOnThroughTheDialog();
+  for (const std::string& root : kRoots) {
+    SCOPED_TRACE(root);
+    std::filesystem::remove_all(workDir_ + "/dl");
+    ASSERT_TRUE(sandbox::RunAsUser(user, [&] {
+      std::ofstream("SysConfig.txt") << "DataRoot=" << root;
+      return mkdir("dl", 0755) == 0 &&
+             symlink((others + "/important.txt").c_str(),
+                     ("dl/未结帐定单" + today + ".txt").c_str()) == 0 &&
+             symlink((others + "/made.txt").c_str(),
+                     ("dl/未结帐定单汇总" + today + ".txt").c_str()) == 0;
+    }));
+    boxes_.shown.clear();
+    CDownloadDlg dlg(boxes_);
+    dlg.show();
+    ASSERT_EQ(dlg.form().m_strDataRoot, root);
+    // The directory dialog confirmed with what it shows.
+    StartDownload(dlg, IDC_UNSETTLED, "", "", false, dlg.form().m_strDataRoot);
+    WaitUntilIdle(dlg);
+    EXPECT_EQ(boxes_.Texts(),
+              std::vector<std::string>{root + "/未结帐定单" + today + ".txt: Permission denied"});
+    EXPECT_EQ(ReadFile(others + "/important.txt"), "the other user's");
+    EXPECT_FALSE(std::filesystem::exists(others + "/made.txt"));
+    EXPECT_EQ(ReadFile(roots + "/未结帐定单" + today + ".txt"), "root's alone");
+    EXPECT_FALSE(std::filesystem::exists(roots + "/未结帐定单汇总" + today + ".txt"));
+  }
+  // A folder root itself chooses in the directory dialog is root's to write
+  // in, and the user's configuration remembers it.
+  const std::string mine = roots + "/mine";
+  ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+  boxes_.shown.clear();
+  CDownloadDlg dlg(boxes_);
+  dlg.show();
+  StartDownload(dlg, IDC_UNSETTLED, "", "", false, mine);
+  WaitUntilIdle(dlg);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"下载成功！\n数据文件保存在：" + mine});
+  EXPECT_EQ(ReadFile(mine + "/未结帐定单" + today + ".txt"), ExpectedUnsettled(*server_).data);
+  EXPECT_EQ(ReadFile("SysConfig.txt"), "DataRoot=" + mine);
+  std::filesystem::remove_all(others);
+  std::filesystem::remove_all(roots);
 }
 
 // A NUL in the configuration file: the directory ends there, where the

@@ -1,13 +1,48 @@
 #include "tools/order-download/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/files/files.h"
 #include "platform/files/place.h"
 
 namespace halvet {
+
+namespace {
+
+// Opens name in folder for writing, empty: a file made new, or one there
+// already that is a regular file of a single link. Nothing else is opened,
+// as a FIFO would block and a device acts on being opened, and nothing is
+// emptied before it is checked, as a second link may name another's file.
+// errno says why not: EISDIR for a folder, ENXIO for a FIFO, socket or
+// device, EMLINK for a file of several links.
+int OpenPlainFile(int folder, const std::string& name) {
+  const int made =
+      openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (made >= 0 || errno != EEXIST) return made;
+  const files::UniqueFd found(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (found.get() < 0 || fstat(found.get(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return -1;
+  }
+  if (st.st_nlink != 1) {
+    errno = EMLINK;
+    return -1;
+  }
+  // The very file looked at, opened through its descriptor with the rights
+  // in force.
+  files::UniqueFd file(open(("/proc/self/fd/" + std::to_string(found.get())).c_str(),
+                            O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0 || ftruncate(file.get(), 0) != 0) return -1;
+  return file.Release();
+}
+
+}  // namespace
 
 std::string FileMessage(const std::string& path, int err) {
   char text[256];
@@ -20,7 +55,7 @@ OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool OutputFile::Open(const std::string& path, std::string* error) {
+bool OutputFile::Open(const std::string& path, const files::Identity* as, std::string* error) {
   // The system would take the name only as far as its first NUL, which names
   // another file; the message shows each NUL as "\0", so that it is seen.
   if (path.find('\0') != std::string::npos) {
@@ -35,13 +70,12 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     *error = FileMessage(shown, EINVAL);
     return false;
   }
-  // Where its links lead, and in another user's folder with that user's
-  // rights, so that root writing into a user's folder opens only what the
-  // user could.
+  // Where its links lead, walked with as, and in another user's folder with
+  // that user's rights, so that root writing into a user's folder opens only
+  // what the user could.
   int fd = -1;
-  if (!files::WorkIn(path, false, [&fd](int folder, const std::string& name) {
-        fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+  if (!files::WorkIn(path, false, as, [&fd](int folder, const std::string& name) {
+        fd = OpenPlainFile(folder, name);
         return fd >= 0;
       })) {
     *error = FileMessage(path, errno);

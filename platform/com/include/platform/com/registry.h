@@ -9,10 +9,10 @@
 // which anyone who may change the store may take), so readers never see
 // half a change and concurrent changes are never lost. A store reached
 // through symbolic links is locked and replaced where the links lead,
-// keeping its owner, group and mode; the links stay. Root working with a
-// store in another user's folder works as that user (files::Place): what it
-// reads, makes and rewrites there is what the user could, and what it makes
-// is the user's.
+// keeping its owner, group, access ACL and mode; the links stay. Root
+// working with a store in another user's folder works as that user
+// (files::Place): what it reads, makes and rewrites there is what the user
+// could, and what it makes is the user's; the lock is reached the same way.
 //
 // File format: "[PATH]" opens a key; "@=\"TEXT\"" is its default value and
 // "\"NAME\"=\"TEXT\"" a named one, with \\, \", \n and \r escapes; lines
@@ -89,9 +89,14 @@ class Registry {
   // Where the store file is.
   static std::string Location();
 
-  // The whole store as it is now (empty when the file does not exist yet).
-  // REGDB_E_READREGDB when it cannot be read, is no regular file, is
-  // malformed or goes beyond the bounds above.
+  // The whole store as it is now (empty when the file does not exist yet),
+  // as the process takes classes and type libraries from it. A thread with
+  // root's file rights takes nothing from a store that is not all root's,
+  // its file and every folder and link on its way: such a store reads as
+  // empty, so that the classes a user registers are not registered for root
+  // and no user chooses the code root runs. REGDB_E_READREGDB when it
+  // cannot be read, is no regular file, is malformed or goes beyond the
+  // bounds above.
   static HRESULT Read(RegistryKey* root);
 
   // Reads the store, applies change and writes the result back, all under an

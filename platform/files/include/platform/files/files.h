@@ -25,6 +25,8 @@ class UniqueFd {
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
   int get() const { return fd_; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -40,9 +42,10 @@ bool KeepOwner(int fd, const struct stat& of);
 // text. The new version is written to "<name>.new", made afresh so that
 // nothing left under that name is opened, synced, and renamed over name.
 // Replacing a file, the new version is made private (0600) and only once
-// written given the old one's owner and group (KeepOwner) and then its mode,
-// so that no one it was not for can open it meanwhile; a file made anew
-// gets newMode, as the process makes files. Nothing but the new version is
+// written given the old one's owner and group (KeepOwner), then its access
+// ACL and its mode, so that no one it was not for can open it meanwhile and
+// no one gains or loses a right through the rewrite; a file made anew gets
+// newMode, as the process makes files. Nothing but the new version is
 // opened, so nothing can block. False, with the old file as it was and no
 // new version left, when anything fails or name is no regular file.
 bool ReplaceFile(int folder, const std::string& name, std::string_view text, mode_t newMode);

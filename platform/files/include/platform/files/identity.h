@@ -23,10 +23,15 @@ struct Identity {
 // which make it take on the identity of a folder's owner to work there.
 uid_t ThreadFileUid();
 
+// The group of a user nothing shows to belong to any group: the system's
+// overflow group.
+constexpr gid_t kOverflowGroup = 65534;
+
 // The identity of user uid as the user database gives it: the user's own
-// group and the groups the user belongs to. A user it does not know gets the
-// group gid (that of the file that names the user) and no further groups.
-Identity IdentityOf(uid_t uid, gid_t gid);
+// group and the groups the user belongs to. A user it does not know gets
+// kOverflowGroup and no further groups, since no group can be shown to be
+// theirs (the group of a file they own may be anyone's).
+Identity IdentityOf(uid_t uid);
 
 // Gives the calling thread identity's file rights while it lives, and the
 // thread's own back when it goes. Without an identity (null) nothing

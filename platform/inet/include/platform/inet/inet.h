@@ -125,8 +125,11 @@ class Request {
   // the same name. An answer whose header the peer cuts off before its blank
   // line is no answer: it fails like one whose body is cut off. So does one
   // whose status line is not HTTP's ("HTTP/", a version and a three-digit
-  // code; "http/1.1 500" is none), and one whose Content-Length lines give
-  // two different lengths, each with number 8 (CURLE_WEIRD_SERVER_REPLY).
+  // code; "http/1.1 500" is none) or which holds a further line that starts
+  // with "HTTP/", one whose Content-Length lines give two different lengths
+  // or a length that is not 1 to 18 digits, and one that gives both a
+  // Content-Length and a Transfer-Encoding, each with number 8
+  // (CURLE_WEIRD_SERVER_REPLY).
   // Throws Error.
   void Send(const std::string& body, const std::string& extraHeaders = std::string());
 

@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "sandbox/merchant-server/merchant_server.h"
+#include "sandbox/testing/pki.h"
 
 namespace sandbox {
 
@@ -18,6 +19,9 @@ class MerchantServerTest : public ::testing::Test {
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void TearDown() override;
+
+  // The authority that signs every certificate of the suite.
+  static const TestCa& Ca();
 
   // Starts server_ on host_ with the bank key file keyFile; its certificate
   // names certHost (default: host_) and has expired when expired is set.

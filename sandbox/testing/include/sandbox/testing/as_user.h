@@ -23,6 +23,25 @@ struct User {
 // on standard error, as what it asserts stays in the child.
 bool RunAsUser(const User& user, const std::function<bool()>& step);
 
+// A process that has become user and waits, as long as the object lives. It
+// is dumpable, as a process the user started is, so that its folder under
+// /proc is the user's.
+class WaitingProcess {
+ public:
+  explicit WaitingProcess(const User& user);
+  ~WaitingProcess();
+  WaitingProcess(const WaitingProcess&) = delete;
+  WaitingProcess& operator=(const WaitingProcess&) = delete;
+
+  // The process, waiting; -1 when it could not be made.
+  pid_t pid() const { return pid_; }
+
+ private:
+  void Stop();
+
+  pid_t pid_ = -1;
+};
+
 }  // namespace sandbox
 
 #endif  // SANDBOX_TESTING_AS_USER_H_

@@ -4,9 +4,11 @@
 #ifndef TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FORM_H_
 #define TOOLS_ORDER_DOWNLOAD_DOWNLOAD_FORM_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/files/identity.h"
 #include "tools/order-download/message_box.h"
 
 namespace halvet {
@@ -41,8 +43,17 @@ class DownloadForm {
   // Reads the data directory from the configuration file's first non-empty
   // line, up to a NUL in it; without a usable one (no regular file,
   // unreadable, or no line end within kMaxConfigBytes) it is
-  // DefaultDataRoot().
+  // DefaultDataRoot(). Keeps whose rights the file was read with.
   void LoadConfig();
+
+  // Whose rights the data directory dir is walked with (files::Place): those
+  // the configuration was read with where dir is the directory it named, so
+  // that a path a user's file names is walked as that user, by root too;
+  // null, the thread's own, for a directory the dialog was given.
+  const files::Identity* DataRootRights(const std::string& dir) const;
+
+  // Takes dir (trimmed) as m_strDataRoot, once CheckDataDirectory passed it.
+  void TakeDataRoot(const std::string& dir);
 
   // Makes sure that dir (trimmed) exists, offering to create it through
   // showBox, and writes it to the configuration file when it differs from
@@ -61,6 +72,9 @@ class DownloadForm {
   std::string m_strRefundEnd;
   bool m_bKeepSerial = false;
   std::string m_strDataRoot;
+  // Whose rights the configuration naming m_strDataRoot was read with; none
+  // for the thread's own or a directory not read from it.
+  std::optional<files::Identity> m_dataRootReader;
 };
 
 }  // namespace halvet

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/files/identity.h"
 #include "tools/order-download/message_box.h"
 #include "tools/order-download/worker_thread.h"
 
@@ -77,6 +79,9 @@ class CDownloadTask {
   bool DownloadRefunds();
 
   std::string m_strDir;  // where the files go; UTF-8 as the file system takes it
+  // Whose rights m_strDir is walked with (files::Place); none for the
+  // thread's own.
+  std::optional<files::Identity> m_dirRights;
   bool m_bKeepSerial;
   std::string m_strSettle;  // dates as typed (digits)
   std::string m_strEnd;

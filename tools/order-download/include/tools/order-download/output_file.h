@@ -1,4 +1,4 @@
-// A download file: created new or truncated, written as raw bytes through a
+// A download file: created new or emptied, written as raw bytes through a
 // buffer of its own, so "\r\n" reaches the disk as it is.
 #ifndef TOOLS_ORDER_DOWNLOAD_OUTPUT_FILE_H_
 #define TOOLS_ORDER_DOWNLOAD_OUTPUT_FILE_H_
@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/files/identity.h"
 
 namespace halvet {
 
@@ -24,9 +26,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or truncates path for writing. False with the file system's
-  // message in *error when it cannot, or when path holds a NUL.
-  bool Open(const std::string& path, std::string* error);
+  // Creates path for writing, or empties it where it is a regular file of a
+  // single link; path is walked with as (files::Place). False with the file
+  // system's message in *error when it cannot, when path names anything
+  // else, or when it holds a NUL.
+  bool Open(const std::string& path, const files::Identity* as, std::string* error);
 
   void Write(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
