@@ -233,10 +233,13 @@ HRESULT LockStore(const files::Place& place, const files::Place& lockPlace, file
       return REGDB_E_WRITEREGDB;
     }
   } else if (errno == EEXIST) {
-    const files::ActingAs acting(lockPlace.owner());
-    if (!acting.ok()) return REGDB_E_WRITEREGDB;
-    *lock = files::UniqueFd(openat(lockPlace.folder(), lockPlace.name().c_str(),
-                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!lockPlace.Run([lock](int folder, const std::string& lockName) {
+          *lock = files::UniqueFd(openat(
+              folder, lockName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+          return lock->get() >= 0;
+        })) {
+      return REGDB_E_WRITEREGDB;
+    }
   }
   if (lock->get() < 0) return REGDB_E_WRITEREGDB;
   while (flock(lock->get(), LOCK_EX) != 0) {

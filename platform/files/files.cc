@@ -32,12 +32,11 @@ class AccessAcl {
   AccessAcl& operator=(const AccessAcl&) = delete;
 
   // Reads the ACL of the file open at fd, an O_PATH descriptor too (through
-  // its name under /proc, as there is no call for such a descriptor). A file
+  // its DescriptorPath, as there is no call for such a descriptor). A file
   // without one reads as its mode; where the file system keeps none, there
   // is nothing to read and nothing to carry.
   bool Read(int fd) {
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    acl_ = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    acl_ = acl_get_file(DescriptorPath(fd).c_str(), ACL_TYPE_ACCESS);
     return acl_ != nullptr || errno == ENOTSUP;
   }
 
@@ -50,6 +49,8 @@ class AccessAcl {
 };
 
 }  // namespace
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 UniqueFd::~UniqueFd() {
   if (fd_ >= 0) close(fd_);

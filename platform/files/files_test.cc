@@ -45,6 +45,14 @@ class FilesTest : public ::testing::Test {
       return ReplaceFile(folder, name, text, newMode);
     });
   }
+  // Finds the place of relative with the test's folder as the current one.
+  bool FindFromTheFolder(const std::string& relative, Place* place) const {
+    const fs::path start = fs::current_path();
+    fs::current_path(dir_);
+    const bool found = place->Find(relative, false, nullptr);
+    fs::current_path(start);
+    return found;
+  }
   fs::path dir_;
 };
 
@@ -107,12 +115,8 @@ TEST_F(FilesTest, PlaceIsWhereTheLinksLead) {
     }
   }
   // A relative path starts in the current folder.
-  const fs::path start = fs::current_path();
-  fs::current_path(dir_);
   Place place;
-  const bool found = place.Find("chained", false, nullptr);
-  fs::current_path(start);
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(FindFromTheFolder("chained", &place));
   EXPECT_TRUE(IsAt(place, Path("real/file")));
 }
 
@@ -232,12 +236,8 @@ TEST_F(FilesTest, WhoseRightsTheWayIsWalkedWith) {
 // way.
 TEST_F(FilesTest, TheCurrentFolderCountsAsMet) {
   ASSERT_EQ(chown(dir_.c_str(), 4242, 4343), 0);
-  const fs::path start = fs::current_path();
-  fs::current_path(dir_);
   Place place;
-  const bool found = place.Find("file", false, nullptr);
-  fs::current_path(start);
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(FindFromTheFolder("file", &place));
   ASSERT_NE(place.owner(), nullptr);
   EXPECT_EQ(place.owner()->uid, 4242u);
 }

@@ -188,12 +188,15 @@ bool Place::Walk(UniqueFd folder, bool meetStart, std::deque<std::string> names,
   return true;
 }
 
+bool Place::Run(const std::function<bool(int folder, const std::string& name)>& work) const {
+  const ActingAs acting(owner());
+  return acting.ok() && work(folder(), name());
+}
+
 bool WorkIn(const std::string& path, bool makeFolders, const Identity* as,
             const std::function<bool(int folder, const std::string& name)>& work) {
   Place place;
-  if (!place.Find(path, makeFolders, as)) return false;
-  const ActingAs acting(place.owner());
-  return acting.ok() && work(place.folder(), place.name());
+  return place.Find(path, makeFolders, as) && place.Run(work);
 }
 
 }  // namespace files

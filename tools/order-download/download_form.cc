@@ -59,16 +59,15 @@ bool ReadFirstLine(const char* path, std::string* line, std::optional<files::Ide
   // and opened without waiting, so that a FIFO cannot block; fstat then
   // refuses it.
   files::Place place;
-  if (!place.Find(path, false, nullptr)) return false;
   files::UniqueFd file(-1);
-  {
-    const files::ActingAs acting(place.owner());
-    if (!acting.ok()) return false;
-    file = files::UniqueFd(openat(place.folder(), place.name().c_str(),
-                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!place.Find(path, false, nullptr) || !place.Run([&file](int folder, const std::string& name) {
+        file = files::UniqueFd(
+            openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        return file.get() >= 0;
+      })) {
+    return false;
   }
   const int fd = file.get();
-  if (fd < 0) return false;
   reader->reset();
   if (place.owner() != nullptr) *reader = *place.owner();
   struct stat st;

@@ -36,8 +36,8 @@ int OpenPlainFile(int folder, const std::string& name) {
   }
   // The very file looked at, opened through its descriptor with the rights
   // in force.
-  files::UniqueFd file(open(("/proc/self/fd/" + std::to_string(found.get())).c_str(),
-                            O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  files::UniqueFd file(
+      open(files::DescriptorPath(found.get()).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0 || ftruncate(file.get(), 0) != 0) return -1;
   return file.Release();
 }

@@ -32,6 +32,10 @@ class UniqueFd {
   int fd_;
 };
 
+// A name that reaches the file open at fd, an O_PATH descriptor too (under
+// /proc/self/fd), for the calls that take a name rather than a descriptor.
+std::string DescriptorPath(int fd);
+
 // Gives the file open at fd the owner and group in of, as far as the
 // process may: root (the right to change owners) gives both; any other
 // process leaves itself the owner, and gives the group when it belongs to

@@ -59,6 +59,11 @@ class Place {
   // thread's own.
   const Identity* owner() const { return owner_ ? &*owner_ : nullptr; }
 
+  // Runs work(folder(), name()) with owner()'s rights, given back when work
+  // returns. False, with errno set, when they cannot be taken; otherwise what
+  // work returns.
+  bool Run(const std::function<bool(int folder, const std::string& name)>& work) const;
+
  private:
   // Goes the steps names from the open folder with the rights in owner_,
   // taking them on at the first folder or link of a user's where there are
